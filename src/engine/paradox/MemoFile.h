@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ByteSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace paradox {
+
+// The 10 bytes that end a blob field in a record, little-endian:
+//   +0 u32  offset | slot: high 24 bits the 4 KiB block in the .MB, low byte
+//           the slot (0x00-0x3F) of a shared block, or 0xFF for a block of its own
+//   +4 u32  length of the value in bytes
+//   +8 u16  modification number, repeated beside the stored value
+struct BlobPointer {
+    std::uint32_t offset = 0;
+    std::uint8_t slot = 0;
+    std::uint32_t length = 0;
+    std::uint16_t modNumber = 0;
+};
+
+BlobPointer parseBlobPointer(const std::uint8_t* tenBytes);
+
+// Largest value a blob may claim; anything longer is a bad pointer.
+inline constexpr std::uint32_t kMaxBlobLength = 256u * 1024u * 1024u;
+
+// Reads one value from a .MB file. The file is a run of blocks of whole 4 KiB
+// units, each beginning with a type byte and a u16 count of units:
+//   type 2, one value:     +3 u32 length, +7 u16 mod number, value from +9
+//   type 3, up to 64 small values: 64 slots of 5 bytes from +12, each
+//           u8 offset/16, u8 16-byte chunks used, u16 mod number, u8 bytes
+//           used in the last chunk; length = (chunks - 1) * 16 + last
+// Throws ParadoxError(Corrupt) when the file does not hold what the pointer
+// says: the caller decides whether that means "caught mid-write".
+std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer);
+
+} // namespace paradox

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace paradox {
+
+// The closed set of ways reading a table can fail. Callers decide what to
+// show; the message always names the file and the fact.
+enum class ErrorKind {
+    Missing,            // the file does not exist
+    Unreadable,         // it exists but cannot be opened or read (permissions, I/O)
+    NotParadox,         // the bytes are not a Paradox file of the expected kind
+    UnsupportedVersion, // a Paradox file of a level we do not read
+    Truncated,          // the file ends before what its header promises
+    Corrupt,            // structure that is wrong and stays wrong when read again
+    Inconsistent,       // caught mid-write: kept changing while we read it
+    PasswordProtected,  // encrypted, and no checked password was given
+    UnknownCodePage,    // text in a code page we cannot convert
+    Unsupported,        // a value or feature we deliberately do not decode
+};
+
+const char* errorKindName(ErrorKind kind);
+
+class ParadoxError : public std::runtime_error {
+public:
+    ParadoxError(ErrorKind kind, const std::string& file, const std::string& what);
+
+    ErrorKind kind() const noexcept { return m_kind; }
+    const std::string& file() const noexcept { return m_file; }
+
+private:
+    ErrorKind m_kind;
+    std::string m_file;
+};
+
+} // namespace paradox

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Value.h"
+
+#include <cstdint>
+#include <string>
+
+namespace paradox {
+
+// Calendar conversions for the day count used by dates and timestamps:
+// proleptic Gregorian, 0001-01-01 is day 1.
+struct CivilDate {
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+CivilDate civilFromDay(std::int64_t day);
+std::int64_t dayFromCivil(std::int64_t year, unsigned month, unsigned day);
+
+std::string formatDate(std::int32_t day);             // YYYY-MM-DD
+std::string formatTime(std::int32_t ms);              // HH:MM:SS.mmm
+std::string formatTimestamp(double ms);               // YYYY-MM-DDTHH:MM:SS.mmm
+std::string formatDouble(double v);                   // shortest text that reads back the same
+std::string formatHex(const std::vector<std::uint8_t>& bytes); // lower-case
+
+// The text form of any value; blank is the empty string, logical True/False.
+std::string valueText(const Value& v);
+
+} // namespace paradox

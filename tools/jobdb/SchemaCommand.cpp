@@ -1,0 +1,60 @@
+#include "Commands.h"
+
+#include "IndexCatalog.h"
+#include "ParadoxError.h"
+#include "ParadoxTable.h"
+
+#include <ostream>
+
+namespace jobdb {
+
+int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 1) {
+        err << "usage: jobdb schema DIR/TABLE.DB\n";
+        return 1;
+    }
+    try {
+        const auto table = paradox::ParadoxTable::open(args[0]);
+        const auto& h = table->header();
+        const auto indexes = paradox::discoverIndexes(args[0], h);
+        std::string text;
+        text += "version\t" + h.versionLabel() + "\n";
+        text += "code page\t" + table->codePage().label() + "\n";
+        text += "sort order\t" + (h.sortOrderName.empty() ? std::string("-") : h.sortOrderName) + "\n";
+        text += "records\t" + std::to_string(h.numRecords) + "\n";
+        text += "record size\t" + std::to_string(h.recordSize) + "\n";
+        text += "block size\t" + std::to_string(h.blockSize) + "\n";
+        text += "fields\t" + std::to_string(h.fields.size()) + "\n";
+        for (std::size_t i = 0; i < h.fields.size(); ++i) {
+            const auto& f = h.fields[i];
+            text += "field\t" + std::to_string(i + 1) + "\t" + escapeField(f.name) + "\t"
+                + std::string(paradox::fieldTypeLetter(f.type)) + "\t" + std::to_string(f.declaredSize) + "\n";
+        }
+        std::string key;
+        for (std::size_t i = 0; i < h.keyFieldCount && i < h.fields.size(); ++i)
+            key += (i ? ";" : "") + escapeField(h.fields[i].name);
+        text += "primary key\t" + (key.empty() ? std::string("-") : key) + "\n";
+        for (const auto& ix : indexes) {
+            if (ix.primary)
+                continue;
+            std::string fields;
+            for (std::size_t i = 0; i < ix.fields.size(); ++i)
+                fields += (i ? ";" : "") + escapeField(ix.fields[i]);
+            text += "index\t" + escapeField(ix.name) + "\t" + (fields.empty() ? "-" : fields) + "\t"
+                + paradox::indexFlagsText(ix) + "\t" + ix.file
+                + (ix.problem.empty() ? std::string() : "\t" + escapeField(ix.problem)) + "\n";
+        }
+        out << text;
+        out.flush();
+        return 0;
+    } catch (const paradox::ParadoxError& e) {
+        err << "jobdb: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err << "jobdb: " << args[0] << ": " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace jobdb

@@ -1,0 +1,40 @@
+// jobdb: command-line access to the job database through the same reader the
+// board uses.
+
+#include "Commands.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kUsage =
+    "usage: jobdb dump DIR/TABLE.DB     the table as tab-separated text\n"
+    "       jobdb schema DIR/TABLE.DB   version, fields and indexes\n"
+    "       jobdb demo DIR              write a demo job database into DIR\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 1;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "dump")
+        return jobdb::runDump(args, std::cout, std::cerr);
+    if (command == "schema")
+        return jobdb::runSchema(args, std::cout, std::cerr);
+    if (command == "demo")
+        return jobdb::runDemo(args, std::cout, std::cerr);
+    if (command == "--help" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::cerr << "jobdb: unknown command '" << command << "'\n" << kUsage;
+    return 1;
+}
