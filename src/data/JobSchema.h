@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace jobdata {
+
+// The kinds of field the job data declares; each accepts a family of stored
+// column types when the table is opened.
+enum class FieldKind { Text, Date, Logical, AutoInc, Number, Money, Memo };
+
+struct FieldDecl {
+    std::string_view name;
+    FieldKind kind;
+    std::uint16_t size;        // text: characters; memo: 80 until the store says otherwise; else 0
+    std::uint16_t displayWidth;
+    bool widthDeclared;        // false: the width is the kind's default
+    bool visible;
+    bool readOnly;
+};
+
+// The 81 fields of a job record in OrderHead.DB, in declaration order.
+std::span<const FieldDecl> jobFields();
+
+// The two fields of Options.DB.
+std::span<const FieldDecl> optionFields();
+
+inline constexpr std::string_view kOrderTableName = "OrderHead.DB";
+inline constexpr std::string_view kOptionsTableName = "Options.DB";
+
+} // namespace jobdata
