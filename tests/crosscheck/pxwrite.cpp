@@ -15,6 +15,11 @@
 //                            (default 1252)
 //   keyfields 1              leading key fields; makes the table keyed (no .PX
 //                            is written)
+//   password  SECRET         encrypts the table with this password
+//   delete    N              after all rows are written, deletes the record
+//                            now at 0-based position N (pxlib moves the
+//                            block's later records down); repeatable, applied
+//                            in order
 //   field     NAME  TYPE  [SIZE]
 //                            one line per field, in order. TYPE is the Paradox
 //                            letter: A D S I $ N L M B F O G T @ + # Y.
@@ -63,6 +68,8 @@ struct Spec {
     std::string table;
     int codePage = 1252;
     int keyFields = 0;
+    std::string password;
+    std::vector<int> deletions;
     std::vector<Field> fields;
     std::vector<std::vector<std::string>> rows;
 };
@@ -176,6 +183,10 @@ Spec readSpec(const std::string& path)
             spec.table = parts[1];
         } else if (key == "codepage" && parts.size() == 2) {
             spec.codePage = parseInt(parts[1], "code page");
+        } else if (key == "delete" && parts.size() == 2) {
+            spec.deletions.push_back(parseInt(parts[1], "record number"));
+        } else if (key == "password" && parts.size() == 2) {
+            spec.password = parts[1];
         } else if (key == "keyfields" && parts.size() == 2) {
             spec.keyFields = parseInt(parts[1], "key field count");
         } else if (key == "field") {
@@ -392,6 +403,24 @@ void putValue(pxdoc_t* doc, char* at, const Field& f, const std::string& text, c
     check("storing a value");
 }
 
+// pxlib ends the .MB right after the last value it wrote, so a blob of
+// more than 2 KiB written last leaves a block that is shorter than its own
+// length field says (a file of 6154 bytes for one 2049-byte memo). A memo file
+// is made of whole 4 KiB blocks; the missing zeros are added here.
+void padMemoFile(const std::string& mb)
+{
+    std::FILE* file = std::fopen(mb.c_str(), "ab");
+    if (!file)
+        fail("cannot open " + mb);
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (size < 0)
+        fail("cannot size " + mb);
+    for (long i = size; i % 4096 != 0; ++i)
+        std::fputc(0, file);
+    if (std::fclose(file) != 0)
+        fail("cannot pad " + mb);
+}
+
 void writeTable(const Spec& spec, const std::string& outDir)
 {
     const std::string path = outDir + "/" + spec.table;
@@ -423,9 +452,12 @@ void writeTable(const Spec& spec, const std::string& outDir)
         fail("pxlib cannot convert text to " + encoding);
     if (spec.keyFields > 0 && PX_set_value(doc, "numprimkeys", static_cast<float>(spec.keyFields)) < 0)
         fail("cannot set the key field count");
+    if (!spec.password.empty() && PX_set_parameter(doc, "password", spec.password.c_str()) < 0)
+        fail("cannot set the password");
+    std::string mb;
     if (std::any_of(spec.fields.begin(), spec.fields.end(), [](const Field& f) { return isBlob(f.letter); })) {
         const auto dot = path.rfind('.');
-        const std::string mb = (dot == std::string::npos ? path : path.substr(0, dot)) + ".MB";
+        mb = (dot == std::string::npos ? path : path.substr(0, dot)) + ".MB";
         if (PX_set_blob_file(doc, mb.c_str()) < 0)
             fail("cannot create " + mb);
     }
@@ -449,9 +481,16 @@ void writeTable(const Spec& spec, const std::string& outDir)
             fail("PX_put_record failed");
         check("writing a record");
     }
+    for (const int position : spec.deletions) {
+        if (PX_delete_record(doc, position) < 0)
+            fail("cannot delete record " + std::to_string(position));
+        check("deleting a record");
+    }
     PX_close(doc);
     PX_delete(doc);
     check("closing the table");
+    if (!mb.empty())
+        padMemoFile(mb);
 }
 
 } // namespace

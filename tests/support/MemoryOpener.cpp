@@ -45,6 +45,8 @@ private:
 std::unique_ptr<paradox::ByteSource> MemoryOpener::open(const std::string& path) const
 {
     ++opens;
+    if (onOpen)
+        onOpen(path);
     if (std::find(unreadable.begin(), unreadable.end(), path) != unreadable.end())
         throw paradox::ParadoxError(paradox::ErrorKind::Unreadable, path, "cannot open for reading: Permission denied");
     if (!files.count(path))

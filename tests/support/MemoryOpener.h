@@ -18,6 +18,9 @@ public:
     // Called before every readAt with the path and offset; may change `files`
     // to simulate a writer busy during the read.
     std::function<void(const std::string& path, std::uint64_t offset)> onRead;
+    // Called at the start of every open with the path; may change `files`,
+    // to play a writer that acts between two reads of the same table.
+    std::function<void(const std::string& path)> onOpen;
     // Paths whose open fails as unreadable.
     std::vector<std::string> unreadable;
     mutable int opens = 0;

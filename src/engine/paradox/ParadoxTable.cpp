@@ -395,6 +395,8 @@ Value ParadoxTable::value(std::size_t row, std::size_t field) const
 
 std::string ParadoxTable::memoPath() const
 {
+    if (!m_memoPath.empty())
+        return m_memoPath;
     const std::filesystem::path p(m_path);
     const std::string stem = p.stem().string();
     const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
@@ -402,7 +404,7 @@ std::string ParadoxTable::memoPath() const
         for (const auto& name : m_options.opener->list(folder)) {
             const std::filesystem::path candidate(name);
             if (equalsNoCase(candidate.stem().string(), stem) && equalsNoCase(candidate.extension().string(), ".MB"))
-                return (std::filesystem::path(folder) / name).string();
+                return m_memoPath = (std::filesystem::path(folder) / name).string();
         }
     } catch (const ParadoxError&) {
         // An unlistable folder still lets the usual name be tried.
@@ -417,7 +419,10 @@ Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldIn
     if (ptr.length == 0)
         return Blank{};
     std::vector<std::uint8_t> data;
-    if (ptr.length <= leader) {
+    // A value that points into the .MB is read there even when it would fit
+    // the leader: a graphic's length counts its 8-byte prefix, which the
+    // leader does not hold.
+    if (ptr.length <= leader && ptr.offset == 0) {
         data.assign(bytes.begin(), bytes.begin() + ptr.length);
     } else {
         const std::string mb = memoPath();

@@ -79,6 +79,7 @@ private:
     std::string memoPath() const;
 
     std::string m_path;
+    mutable std::string m_memoPath; // found on the first blob read
     ReadOptions m_options;
     TableHeader m_header;
     CodePage m_codePage = CodePage::byNumber(437);

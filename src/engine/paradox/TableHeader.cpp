@@ -70,6 +70,12 @@ TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize,
 {
     if (fileSize == 0)
         fail(ErrorKind::NotParadox, file, "not a Paradox table (the file is empty)");
+    // The first six bytes tell a Paradox file from anything else; only a
+    // file that starts like one can be called truncated.
+    const bool looksLikeParadox = b.size() >= 6 && b[0x04] <= 8 && b[0x05] >= 1 && b[0x05] <= 32
+        && le16(b, 0x00) != 0 && le16(b, 0x02) >= kFixedPart;
+    if (!looksLikeParadox)
+        fail(ErrorKind::NotParadox, file, "not a Paradox table (the header does not describe one)");
     if (b.size() < kFixedPart) {
         if (fileSize < kFixedPart)
             fail(ErrorKind::Truncated, file, "truncated: the file ends inside the table header");
@@ -83,8 +89,6 @@ TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize,
     const std::uint8_t blockKiB = b[0x05];
     h.fileVersion = b[0x39];
 
-    if (fileType > 8 || blockKiB < 1 || blockKiB > 32 || h.recordSize == 0 || h.headerSize < kFixedPart)
-        fail(ErrorKind::NotParadox, file, "not a Paradox table (the header does not describe one)");
     if (h.fileVersion < 3 || h.fileVersion > 15)
         fail(ErrorKind::UnsupportedVersion, file,
              "unsupported Paradox version (version byte " + std::to_string(h.fileVersion) + ")");

@@ -114,6 +114,16 @@ private:
         reject(c.name, std::string("expects ") + kind);
     }
 
+    // Integers fill 2 or 4 bytes; the most negative one encodes as all zero
+    // bytes, which reads back as blank, so it is refused like any overflow.
+    static std::int32_t inRange(std::int32_t value, const Column& c)
+    {
+        const std::int32_t limit = c.width == 2 ? 32767 : 2147483647;
+        if (value < -limit || value > limit)
+            reject(c.name, std::to_string(value) + " does not fit " + std::to_string(c.width) + " bytes");
+        return value;
+    }
+
     void encodeOne(std::span<std::uint8_t> out, const Column& c, const Value& v)
     {
         std::fill(out.begin(), out.end(), std::uint8_t{0});
@@ -130,13 +140,13 @@ private:
             return;
         }
         case FieldType::Short: case FieldType::Long: case FieldType::AutoInc:
-            encodeInteger(out, want<std::int32_t>(v, c, "an integer"));
+            encodeInteger(out, inRange(want<std::int32_t>(v, c, "an integer"), c));
             return;
         case FieldType::Date:
-            encodeInteger(out, want<Date>(v, c, "a date").day);
+            encodeInteger(out, inRange(want<Date>(v, c, "a date").day, c));
             return;
         case FieldType::Time:
-            encodeInteger(out, want<TimeOfDay>(v, c, "a time").ms);
+            encodeInteger(out, inRange(want<TimeOfDay>(v, c, "a time").ms, c));
             return;
         case FieldType::Money: case FieldType::Number:
             encodeDouble(out, want<double>(v, c, "a number"));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A database alias: which driver reads the tables and where they lie.
+struct Alias {
+    std::string name;
+    std::string driver;   // upper-cased, e.g. "PARADOX"
+    std::string path;     // the folder of the tables
+    std::map<std::string, std::string> params; // every key of its section, upper-cased
+    std::string file;     // the alias file it came from
+};
+
+// Reads aliases from jobboard/aliases.ini: first the user's configuration
+// folder ($XDG_CONFIG_HOME, else ~/.config; the roaming application-data
+// folder on Windows), then the system-wide one (/etc/xdg; the common
+// application-data folder on Windows). One section per alias:
+//   [TarrowData]
+//   Driver=PARADOX
+//   Path=/srv/jobs
+class AliasConfig {
+public:
+    using Getenv = std::function<std::optional<std::string>(const char* name)>;
+
+    // The alias files in the order they are searched.
+    static std::vector<std::string> searchPaths(const Getenv& getenv);
+    static std::vector<std::string> searchPaths();
+
+    // Finds the alias in the first file whose text has its section, and
+    // checks it: a Paradox driver and an existing, readable folder.
+    // Throws EngineError saying what is missing and where it looked.
+    static Alias find(const std::string& name, const std::vector<std::string>& files);
+};
+
+} // namespace engine

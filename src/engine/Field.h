@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FieldDef.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Table;
+
+// A declared field bound to a stored column. It reads the value of the row
+// that is current in its table: the table's current row, or the window row a
+// grid has made current while it paints.
+class Field {
+public:
+    Field(Table& table, FieldDef def, std::size_t column, paradox::FieldType storedType);
+
+    const std::string& fieldName() const { return m_def.name; }
+    DeclaredKind kind() const { return m_def.kind; }
+    const FieldDef& def() const { return m_def; }
+    int size() const { return m_def.size; }
+    std::size_t column() const { return m_column; }
+    paradox::FieldType storedType() const { return m_storedType; }
+
+    // Blank, or no current row.
+    bool isNull() const;
+    // Text: the whole stored text; logical "True"/"False"; date YYYY-MM-DD;
+    // numbers in their shortest form; blank is the empty text.
+    std::string asString() const;
+    // A date-time as a day count since 1899-12-30 with the time as the
+    // fraction; a date field is midnight of its day; blank is 0.
+    double asDateTime() const;
+    bool asBoolean() const;      // blank is false
+    double asFloat() const;      // blank is 0
+    std::int32_t asInteger() const;
+    // The day number (0001-01-01 = 1) of a date field; 0 when blank.
+    std::int32_t asDay() const;
+
+private:
+    Table& m_table;
+    FieldDef m_def;
+    std::size_t m_column;
+    paradox::FieldType m_storedType;
+};
+
+// The day number (0001-01-01 = 1) of 1899-12-30, where date-time counts begin.
+inline constexpr std::int32_t kDateTimeZeroDay = 693594;
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#include "IniFile.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+    return out;
+}
+
+std::string_view trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+IniFile IniFile::parse(std::string_view text)
+{
+    IniFile ini;
+    std::string current;
+    bool inSection = false;
+    // A byte-order mark is what Notepad puts first; it is not part of a name.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    while (!text.empty()) {
+        const auto eol = text.find('\n');
+        std::string_view line = trim(text.substr(0, eol));
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            const auto close = line.find(']');
+            if (close == std::string_view::npos)
+                continue;
+            current = upper(trim(line.substr(1, close - 1)));
+            ini.m_sections[current];
+            inSection = true;
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (!inSection || eq == std::string_view::npos)
+            continue;
+        ini.m_sections[current][upper(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
+    }
+    return ini;
+}
+
+bool IniFile::hasSection(std::string_view section) const
+{
+    return m_sections.count(upper(section)) != 0;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const
+{
+    const auto s = m_sections.find(upper(section));
+    if (s == m_sections.end())
+        return std::nullopt;
+    const auto k = s->second.find(upper(key));
+    if (k == s->second.end())
+        return std::nullopt;
+    return k->second;
+}
+
+std::map<std::string, std::string> IniFile::section(std::string_view section) const
+{
+    const auto s = m_sections.find(upper(section));
+    return s == m_sections.end() ? std::map<std::string, std::string>{} : s->second;
+}
+
+} // namespace engine

@@ -1,0 +1,476 @@
+#include "Table.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "ParadoxError.h"
+#include "StoredRow.h"
+#include "ValueText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+
+namespace engine {
+
+namespace {
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return out;
+}
+
+std::vector<std::string> splitNames(const std::string& names)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        const auto end = names.find(';', start);
+        std::string part = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const auto b = part.find_first_not_of(' ');
+        const auto e = part.find_last_not_of(' ');
+        if (b != std::string::npos)
+            out.push_back(part.substr(b, e - b + 1));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return out;
+}
+
+FieldKind filterKind(DeclaredKind kind)
+{
+    switch (kind) {
+    case DeclaredKind::Text: return FieldKind::Text;
+    case DeclaredKind::Date: return FieldKind::Date;
+    case DeclaredKind::Logical: return FieldKind::Logical;
+    case DeclaredKind::AutoInc: return FieldKind::Integer;
+    case DeclaredKind::Number: case DeclaredKind::Money: return FieldKind::Number;
+    case DeclaredKind::Memo: return FieldKind::Memo;
+    }
+    return FieldKind::Other;
+}
+
+} // namespace
+
+Table::Table(std::string componentName)
+    : m_name(std::move(componentName))
+{
+}
+
+Table::~Table()
+{
+    close();
+    for (auto* source : m_sources)
+        source->setDataSet(nullptr);
+}
+
+void Table::detach(DataSource* source)
+{
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}
+
+void Table::notify(DataEvent event)
+{
+    // A reader may detach while it is told; work on a copy.
+    const auto sources = m_sources;
+    for (auto* s : sources)
+        s->notify(event);
+}
+
+std::runtime_error Table::storeError(const std::exception& e) const
+{
+    return EngineError(e.what());
+}
+
+void Table::open()
+{
+    if (active())
+        return;
+    if (!m_database)
+        throw EngineError(m_name + ": no database given");
+    m_database->connect();
+    const paradox::SourceOpener& opener = m_database->opener();
+    const std::string& folder = m_database->folder();
+
+    // The file's own name may differ in letter case from the one asked for.
+    std::string fileName = m_tableName;
+    try {
+        for (const auto& n : opener.list(folder))
+            if (upper(n) == upper(m_tableName)) {
+                fileName = n;
+                break;
+            }
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e.what());
+    }
+    const std::string path = (std::filesystem::path(folder) / fileName).string();
+
+    paradox::ReadOptions options = m_readOptions;
+    options.opener = &opener;
+    try {
+        m_store = paradox::ParadoxTable::open(path, options);
+        m_storePath = path;
+        m_indexes = paradox::discoverIndexes(path, m_store->header(), opener);
+        chooseIndex();
+        bindFields();
+        m_filtered = false;
+        m_filter.reset();
+        m_filterText.clear();
+        rebuildKeys(nullptr);
+        rebuildRows();
+        m_cursor.first();
+    } catch (const paradox::ParadoxError& e) {
+        close();
+        throw EngineError(e.what());
+    } catch (...) {
+        close();
+        throw;
+    }
+    notify(DataEvent::ActiveChanged);
+}
+
+void Table::close()
+{
+    const bool was = active();
+    m_store.reset();
+    m_fields.clear();
+    m_indexes.clear();
+    m_index.reset();
+    m_keys.clear();
+    m_order.clear();
+    m_cursor = RowCursor{};
+    m_paintRow = -1;
+    if (was)
+        notify(DataEvent::ActiveChanged);
+}
+
+void Table::chooseIndex()
+{
+    const std::vector<std::string> wanted = splitNames(m_indexFieldNames);
+    std::vector<std::size_t> columns;
+    std::vector<bool> descending;
+    bool noCase = false;
+    m_index.reset();
+    if (!wanted.empty()) {
+        auto usable = [](const paradox::IndexInfo& ix) {
+            // Descending indexes are passed over, and so is one whose fields are unknown.
+            return ix.problem.empty() && !ix.fields.empty() && !ix.descending
+                && std::none_of(ix.descendingFields.begin(), ix.descendingFields.end(), [](bool d) { return d; });
+        };
+        auto startsWith = [&wanted](const paradox::IndexInfo& ix) {
+            if (ix.fields.size() < wanted.size())
+                return false;
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+                if (upper(ix.fields[i]) != upper(wanted[i]))
+                    return false;
+            return true;
+        };
+        for (const auto& ix : m_indexes)
+            if (usable(ix) && ix.fields.size() == wanted.size() && startsWith(ix)) {
+                m_index = ix;
+                break;
+            }
+        if (!m_index)
+            for (const auto& ix : m_indexes)
+                if (usable(ix) && ix.fields.size() > wanted.size() && startsWith(ix)) {
+                    m_index = ix;
+                    break;
+                }
+        if (!m_index)
+            throw EngineError("No index for fields '" + m_indexFieldNames + "'").withComponent(m_name);
+        for (const auto& f : m_index->fields)
+            columns.push_back(static_cast<std::size_t>(m_store->fieldIndex(f)));
+        descending = m_index->descendingFields;
+        noCase = m_index->caseInsensitive;
+    }
+    // Without an index the order is the primary key's, or the records' own.
+    m_layout = makeLayout(*m_store, columns, descending, noCase);
+}
+
+void Table::bindFields()
+{
+    m_fields.clear();
+    m_filterFields.clear();
+    for (FieldDef def : m_defs) {
+        const int column = m_store->fieldIndex(def.name);
+        if (column < 0)
+            throw EngineError("Field '" + def.name + "' not found").withComponent(m_name);
+        const auto& stored = m_store->fields()[static_cast<std::size_t>(column)];
+        if (!sameFamily(def.kind, stored.type))
+            throw EngineError("Type mismatch for field '" + def.name + "', expecting: "
+                              + std::string(declaredTypeName(def.kind)) + " actual: "
+                              + std::string(storedTypeName(stored.type)))
+                .withComponent(m_name);
+        if (def.kind == DeclaredKind::Memo)
+            def.size = stored.width - 10;
+        m_filterFields.push_back({def.name, filterKind(def.kind)});
+        m_fields.push_back(std::make_unique<Field>(*this, def, static_cast<std::size_t>(column), stored.type));
+    }
+}
+
+Field* Table::findField(std::string_view name) const
+{
+    for (const auto& f : m_fields)
+        if (upper(f->fieldName()) == upper(name))
+            return f.get();
+    return nullptr;
+}
+
+bool Table::passes(std::size_t record) const
+{
+    if (!m_filtered || !m_filter)
+        return true;
+    return m_filter->matches(StoredRow(*m_store, m_fields, record));
+}
+
+void Table::rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks)
+{
+    const std::size_t n = m_store->recordCount();
+    const std::size_t kb = m_layout.keyBytes();
+    auto less = [this, kb](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(keyOf(a), keyOf(b), kb) < 0;
+    };
+    if (!onlyBlocks || m_keys.size() != n * kb) {
+        m_keys.resize(n * kb);
+        for (std::size_t r = 0; r < n; ++r)
+            m_layout.build(*m_store, r, m_keys.data() + r * kb);
+        m_order.resize(n);
+        std::iota(m_order.begin(), m_order.end(), 0u);
+        std::sort(m_order.begin(), m_order.end(), less);
+        return;
+    }
+    // Only records in changed blocks get new keys; they are taken out of the
+    // order, sorted among themselves and merged back.
+    std::vector<std::uint8_t> touched(n, 0);
+    std::vector<std::uint32_t> moved;
+    for (std::size_t r = 0; r < n; ++r)
+        if (std::binary_search(onlyBlocks->begin(), onlyBlocks->end(), m_store->blockOf(r))) {
+            touched[r] = 1;
+            moved.push_back(static_cast<std::uint32_t>(r));
+            m_layout.build(*m_store, r, m_keys.data() + r * kb);
+        }
+    if (moved.empty())
+        return;
+    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [&](std::uint32_t r) { return touched[r] != 0; }),
+                  m_order.end());
+    std::sort(moved.begin(), moved.end(), less);
+    const auto middle = static_cast<std::ptrdiff_t>(m_order.size());
+    m_order.insert(m_order.end(), moved.begin(), moved.end());
+    std::inplace_merge(m_order.begin(), m_order.begin() + middle, m_order.end(), less);
+}
+
+void Table::rebuildRows()
+{
+    auto& rows = m_cursor.mutableRows();
+    rows.clear();
+    try {
+        for (const std::uint32_t r : m_order)
+            if (passes(r))
+                rows.push_back(r);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e.what());
+    }
+}
+
+std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
+{
+    if (m_store->header().kind == paradox::FileKind::KeyedTable) {
+        // The primary key sits behind the index fields in the row's key.
+        std::size_t indexBytes = 0;
+        for (const auto& f : m_index ? m_index->fields : std::vector<std::string>{})
+            indexBytes += m_store->fields()[static_cast<std::size_t>(m_store->fieldIndex(f))].width;
+        const std::uint8_t* k = keyOf(record);
+        return {k + indexBytes, k + m_layout.orderBytes()};
+    }
+    const auto rec = m_store->record(record);
+    return {rec.begin(), rec.end()};
+}
+
+void Table::refresh()
+{
+    if (!active())
+        throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
+    const std::size_t ob = m_layout.orderBytes();
+    const int place = m_cursor.placeInWindow();
+    std::vector<std::uint8_t> orderKey, identity;
+    const bool hadCurrent = m_cursor.current() >= 0;
+    if (hadCurrent) {
+        const std::uint32_t r = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
+        orderKey.assign(keyOf(r), keyOf(r) + ob);
+        identity = identityOf(r);
+    }
+
+    paradox::RefreshResult result;
+    try {
+        result = m_store->refresh();
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e.what());
+    }
+    if (result.changed) {
+        rebuildKeys(result.layoutChanged ? nullptr : &result.changedBlocks);
+        rebuildRows();
+    }
+
+    int position = -1;
+    const auto& rows = m_cursor.rows();
+    if (hadCurrent && !rows.empty()) {
+        // The same job if it still passes; else the next in order; else the previous.
+        const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
+            return std::memcmp(keyOf(r), key.data(), ob) < 0;
+        });
+        for (auto it = at; it != rows.end() && std::memcmp(keyOf(*it), orderKey.data(), ob) == 0; ++it)
+            if (identityOf(*it) == identity) {
+                position = static_cast<int>(it - rows.begin());
+                break;
+            }
+        if (position < 0)
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (identityOf(rows[i]) == identity) {
+                    position = static_cast<int>(i);
+                    break;
+                }
+        if (position < 0)
+            position = at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
+    } else if (!rows.empty()) {
+        position = 0;
+    }
+    m_cursor.reposition(position, place);
+    notify(DataEvent::DataSetChanged);
+}
+
+void Table::setFilter(const std::string& text)
+{
+    if (!active()) {
+        m_filterText = text;
+        return;
+    }
+    if (!m_filter || text != m_filterText)
+        m_filter = FilterExpression::parse(text, m_filterFields);
+    m_filterText = text;
+    if (m_filtered) {
+        rebuildRows();
+        first();
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    m_filtered = on;
+    if (!active())
+        return;
+    if (on && !m_filter && !m_filterText.empty())
+        m_filter = FilterExpression::parse(m_filterText, m_filterFields);
+    rebuildRows();
+    first();
+}
+
+void Table::first()
+{
+    m_cursor.first();
+    notify(DataEvent::DataSetChanged);
+}
+
+void Table::last()
+{
+    m_cursor.last();
+    notify(DataEvent::DataSetChanged);
+}
+
+int Table::moveBy(int n)
+{
+    const int moved = m_cursor.moveBy(n);
+    if (moved != 0)
+        notify(DataEvent::Scrolled);
+    return moved;
+}
+
+void Table::moveTo(int position)
+{
+    const int before = m_cursor.current();
+    m_cursor.moveTo(position);
+    if (m_cursor.current() != before)
+        notify(DataEvent::Scrolled);
+}
+
+void Table::setWindowSize(int rows)
+{
+    m_cursor.setWindowSize(rows);
+}
+
+void Table::readWindowRow(int k)
+{
+    m_paintRow = k;
+}
+
+std::optional<std::size_t> Table::readRecord() const
+{
+    if (!active() || m_cursor.empty())
+        return std::nullopt;
+    if (m_paintRow >= 0) {
+        const int p = m_cursor.windowTop() + m_paintRow;
+        if (m_paintRow >= m_cursor.windowCount())
+            return std::nullopt; // a row with no job behind it
+        return m_cursor.rows()[static_cast<std::size_t>(p)];
+    }
+    return m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
+}
+
+bool Table::locate(std::string_view fieldName, const std::string& value)
+{
+    const Field* field = findField(fieldName);
+    if (!field)
+        throw EngineError("Field '" + std::string(fieldName) + "' not found");
+    // Each look-up reads through the store, so it sees what was written since.
+    refresh();
+    const auto& rows = m_cursor.rows();
+    const auto& header = m_store->header();
+    std::vector<std::uint32_t> order;
+    if (header.kind == paradox::FileKind::KeyedTable && !m_index && field->column() == 0) {
+        // The primary key's order is the records' own order in a keyed table.
+        order.assign(rows.begin(), rows.end());
+        std::sort(order.begin(), order.end());
+    } else {
+        const paradox::IndexInfo* other = nullptr;
+        for (const auto& ix : m_indexes)
+            if (!ix.primary && ix.problem.empty() && !ix.caseInsensitive && !ix.fields.empty()
+                && upper(ix.fields.front()) == upper(field->fieldName())) {
+                other = &ix;
+                break;
+            }
+        if (other) {
+            std::vector<std::size_t> columns;
+            for (const auto& f : other->fields)
+                columns.push_back(static_cast<std::size_t>(m_store->fieldIndex(f)));
+            const RowKeyLayout layout = makeLayout(*m_store, columns, other->descendingFields, false);
+            std::vector<std::uint8_t> keys(m_store->recordCount() * layout.keyBytes());
+            for (const auto r : rows)
+                layout.build(*m_store, r, keys.data() + r * layout.keyBytes());
+            order.assign(rows.begin(), rows.end());
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return std::memcmp(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),
+                                   layout.keyBytes()) < 0;
+            });
+        } else {
+            order.assign(rows.begin(), rows.end());
+        }
+    }
+    try {
+        for (const auto r : order) {
+            if (paradox::valueText(m_store->value(r, field->column())) != value)
+                continue;
+            const auto it = std::find(rows.begin(), rows.end(), r);
+            moveTo(static_cast<int>(it - rows.begin()));
+            return true;
+        }
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e.what());
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DataSource.h"
+#include "Field.h"
+#include "FieldDef.h"
+#include "FilterExpression.h"
+#include "IndexCatalog.h"
+#include "ParadoxTable.h"
+#include "RowCursor.h"
+#include "RowKey.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Database;
+
+// A table component: one stored table opened through a database, its
+// declared fields bound by name, its rows in the order of a chosen index,
+// under an optional filter, with a current row and a window of rows. It reads
+// only; nothing here can change the store.
+class Table {
+public:
+    explicit Table(std::string componentName);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setDatabase(Database* database) { m_database = database; }
+    void setTableName(std::string name) { m_tableName = std::move(name); }
+    void setIndexFieldNames(std::string names) { m_indexFieldNames = std::move(names); }
+    void setFieldDefs(std::vector<FieldDef> defs) { m_defs = std::move(defs); }
+    void setControlType(std::vector<std::string> entries) { m_controlType = std::move(entries); }
+    void setReadOptions(paradox::ReadOptions options) { m_readOptions = std::move(options); }
+    const std::string& tableName() const { return m_tableName; }
+    const std::vector<std::string>& controlType() const { return m_controlType; }
+
+    // Opens the stored table, chooses the index, binds the fields and sets
+    // the table before its first row. Throws EngineError; failing, it stays closed.
+    void open();
+    void close();
+    bool active() const { return m_store != nullptr; }
+
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+    Field* findField(std::string_view name) const;
+    // The chosen index: its name and key fields (empty for none).
+    const paradox::IndexInfo* index() const { return m_index ? &*m_index : nullptr; }
+
+    void setFilter(const std::string& text);
+    const std::string& filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    // Reads the store again; keeps the current job, or the next passing one,
+    // or the previous. Throws EngineError; the table then keeps its last rows.
+    void refresh();
+
+    int recordCount() const { return m_cursor.count(); }
+    bool isEmpty() const { return m_cursor.empty(); }
+    int recNo() const { return m_cursor.current(); }
+    bool bof() const { return m_cursor.bof(); }
+    bool eof() const { return m_cursor.eof(); }
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int n);
+    void moveTo(int position);
+
+    // The window of rows a grid shows at once.
+    void setWindowSize(int rows);
+    int windowSize() const { return m_cursor.windowSize(); }
+    int windowTop() const { return m_cursor.windowTop(); }
+    int windowCount() const { return m_cursor.windowCount(); }
+    int placeInWindow() const { return m_cursor.placeInWindow(); }
+    // Makes window row k the row that fields read (while a grid paints it);
+    // -1 gives the current row back.
+    void readWindowRow(int k);
+
+    // Finds the first row whose field equals value exactly (whole value,
+    // letter case counting), in the first of these orders the table allows:
+    // its primary key, another case-sensitive index that begins with the
+    // field, its own order. Found: it becomes current. Not found: nothing moves.
+    bool locate(std::string_view fieldName, const std::string& value);
+
+    // The stored record fields read now, if any.
+    std::optional<std::size_t> readRecord() const;
+    const paradox::ParadoxTable* store() const { return m_store.get(); }
+
+    void attach(DataSource* source) { m_sources.push_back(source); }
+    void detach(DataSource* source);
+
+private:
+    void notify(DataEvent event);
+    std::runtime_error storeError(const std::exception& e) const;
+    void chooseIndex();
+    void bindFields();
+    void rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks);
+    bool passes(std::size_t record) const;
+    void rebuildRows();
+    std::vector<std::uint8_t> identityOf(std::size_t record) const;
+    const std::uint8_t* keyOf(std::size_t record) const { return m_keys.data() + record * m_layout.keyBytes(); }
+
+    std::string m_name;
+    Database* m_database = nullptr;
+    std::string m_tableName;
+    std::string m_indexFieldNames;
+    std::vector<FieldDef> m_defs;
+    std::vector<std::string> m_controlType;
+    paradox::ReadOptions m_readOptions;
+
+    std::unique_ptr<paradox::ParadoxTable> m_store;
+    std::string m_storePath;
+    std::vector<paradox::IndexInfo> m_indexes;
+    std::optional<paradox::IndexInfo> m_index;
+    std::vector<std::unique_ptr<Field>> m_fields;
+
+    std::string m_filterText;
+    std::optional<FilterExpression> m_filter;
+    std::vector<FilterField> m_filterFields;
+    bool m_filtered = false;
+
+    RowKeyLayout m_layout;
+    std::vector<std::uint8_t> m_keys;      // one key per stored record
+    std::vector<std::uint32_t> m_order;    // every record, in index order
+    RowCursor m_cursor;                    // the rows that pass, with current and window
+    int m_paintRow = -1;
+
+    std::vector<DataSource*> m_sources;
+};
+
+} // namespace engine

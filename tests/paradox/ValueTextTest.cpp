@@ -1,0 +1,50 @@
+#include "ValueText.h"
+
+#include <gtest/gtest.h>
+
+using namespace paradox;
+
+TEST(ValueText, DayNumbersAreProlepticGregorianFromDayOne)
+{
+    const struct {
+        std::int32_t day;
+        const char* text;
+    } cases[] = {
+        {1, "0001-01-01"},       {36160, "0100-01-01"},   {719163, "1970-01-01"},
+        {728783, "1996-05-04"},  {738900, "2024-01-15"},  {730179, "2000-02-29"},
+        {730180, "2000-03-01"},  {3652059, "9999-12-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDate(c.day), c.text) << c.day;
+        const CivilDate d = civilFromDay(c.day);
+        EXPECT_EQ(dayFromCivil(d.year, d.month, d.day), c.day);
+    }
+}
+
+TEST(ValueText, TimesAndTimestampsToTheMillisecond)
+{
+    EXPECT_EQ(formatTime(0), "00:00:00.000");
+    EXPECT_EQ(formatTime(37800000), "10:30:00.000");
+    EXPECT_EQ(formatTime(86399999), "23:59:59.999");
+    EXPECT_EQ(formatTimestamp(63716202001000.0), "2020-02-01T01:00:01.000");
+    EXPECT_EQ(formatTimestamp(63716202001000.0 + 7), "2020-02-01T01:00:01.007");
+}
+
+TEST(ValueText, NumbersAreTheShortestTextThatReadsBack)
+{
+    EXPECT_EQ(formatDouble(0.1), "0.1");
+    EXPECT_EQ(formatDouble(134.85000000000002), "134.85000000000002");
+    EXPECT_EQ(formatDouble(-2.5), "-2.5");
+    EXPECT_EQ(formatDouble(100), "100");
+    EXPECT_EQ(formatDouble(1e20), "1e+20");
+}
+
+TEST(ValueText, EveryKindHasOneTextForm)
+{
+    EXPECT_EQ(valueText(Blank{}), "");
+    EXPECT_EQ(valueText(true), "True");
+    EXPECT_EQ(valueText(false), "False");
+    EXPECT_EQ(valueText(std::int32_t{-7}), "-7");
+    EXPECT_EQ(valueText(ByteString{{0x00, 0xAB, 0x10}}), "00ab10");
+    EXPECT_EQ(valueText(Decimal{"-1.23"}), "-1.23");
+}

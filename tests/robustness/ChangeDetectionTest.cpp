@@ -1,0 +1,144 @@
+// refresh() tells what changed since the last read: nothing, some blocks, or
+// the layout, down to a table replaced by one with other fields.
+
+#include "TableSupport.h"
+
+#include <algorithm>
+
+namespace robustness {
+namespace {
+
+using paradox::Value;
+
+std::vector<const std::uint8_t*> recordAddresses(const paradox::ParadoxTable& table)
+{
+    std::vector<const std::uint8_t*> out;
+    for (std::size_t r = 0; r < table.recordCount(); ++r)
+        out.push_back(table.record(r).data());
+    return out;
+}
+
+TEST(ChangeDetection, NothingChangedKeepsTheImageInPlace)
+{
+    LiveFolder live;
+    live.put(paradox::writer::buildTable(jobSpec(3), jobRows(10)));
+    const auto table = live.open();
+    const auto before = recordAddresses(*table);
+    live.resetCounts();
+
+    for (int round = 0; round < 3; ++round) {
+        const auto result = table->refresh();
+        EXPECT_FALSE(result.changed);
+        EXPECT_FALSE(result.layoutChanged);
+        EXPECT_TRUE(result.changedBlocks.empty());
+    }
+    EXPECT_EQ(live.folder.opens, 3);
+    EXPECT_TRUE(live.sleeps.empty());
+    EXPECT_EQ(recordAddresses(*table), before);
+    EXPECT_EQ(allRows(*table), jobRows(10));
+}
+
+// Nothing guarantees that an in-place edit moves a header byte, so the blocks
+// themselves must be compared.
+TEST(ChangeDetection, InPlaceEditWithTheSameHeaderIsSeenInItsBlockOnly)
+{
+    LiveFolder live;
+    const auto original = paradox::writer::buildTable(jobSpec(3), jobRows(9));
+    live.put(original);
+    const auto table = live.open();
+    const auto before = recordAddresses(*table);
+
+    auto rows = jobRows(9);
+    rows[4] = jobRow(5, "x"); // row 5 is the second record of block 2
+    const auto edited = paradox::writer::buildTable(jobSpec(3), rows);
+    live.db() = sameHeader(edited.at(".DB"), original.at(".DB"));
+    ASSERT_NE(live.db(), original.at(".DB"));
+
+    const auto result = table->refresh();
+    EXPECT_TRUE(result.changed);
+    EXPECT_FALSE(result.layoutChanged);
+    EXPECT_EQ(result.changedBlocks, std::vector<std::uint16_t>{2});
+    EXPECT_EQ(allRows(*table), rows);
+    // Rows of the untouched blocks did not move.
+    const auto after = recordAddresses(*table);
+    for (std::size_t r : {0u, 1u, 2u, 6u, 7u, 8u})
+        EXPECT_EQ(after[r], before[r]) << "row " << r;
+
+    const auto again = table->refresh();
+    EXPECT_FALSE(again.changed);
+    EXPECT_TRUE(again.changedBlocks.empty());
+}
+
+TEST(ChangeDetection, AppendedRecordIsSeen)
+{
+    struct Case {
+        const char* what;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {"into the last block", 7, 8},
+        {"into a new block at the end of the file", 9, 10},
+        {"several blocks at once", 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveFolder live;
+        live.put(paradox::writer::buildTable(jobSpec(3), jobRows(c.before)));
+        const auto table = live.open();
+        live.put(paradox::writer::buildTable(jobSpec(3), jobRows(c.after)));
+
+        const auto result = table->refresh();
+        EXPECT_TRUE(result.changed);
+        EXPECT_TRUE(result.layoutChanged);
+        EXPECT_FALSE(result.changedBlocks.empty());
+        EXPECT_EQ(table->header().numRecords, static_cast<std::uint32_t>(c.after));
+        EXPECT_EQ(allRows(*table), jobRows(c.after));
+    }
+}
+
+TEST(ChangeDetection, DeletedRecordsShrinkTheTable)
+{
+    LiveFolder live;
+    live.put(paradox::writer::buildTable(jobSpec(3), jobRows(12)));
+    const auto table = live.open();
+    live.put(paradox::writer::buildTable(jobSpec(3), jobRows(4)));
+
+    const auto result = table->refresh();
+    EXPECT_TRUE(result.layoutChanged);
+    EXPECT_EQ(allRows(*table), jobRows(4));
+}
+
+// A restructure writes a new file family under the same name.
+TEST(ChangeDetection, TableReplacedByOneWithOtherFields)
+{
+    LiveFolder live;
+    live.put(paradox::writer::buildTable(jobSpec(), jobRows(5)));
+    const auto table = live.open();
+
+    TableSpec spec;
+    spec.tableName = "JOBS.DB";
+    spec.blockKiB = 2;
+    spec.codePage = 850;
+    spec.columns = {{"Customer", paradox::FieldType::Alpha, 30},
+                    {"Amount", paradox::FieldType::Number, 0},
+                    {"Stamp", paradox::FieldType::Timestamp, 0}};
+    const std::vector<Row> rows = {{text("Ærø Marine"), 12.5, paradox::Timestamp{6.3e13}},
+                                   {text("Brook & Co"), -3.0, paradox::Timestamp{6.4e13}}};
+    live.folder.files.erase(kMemo);
+    live.put(paradox::writer::buildTable(spec, rows));
+
+    const auto result = table->refresh();
+    EXPECT_TRUE(result.changed);
+    EXPECT_TRUE(result.layoutChanged);
+    ASSERT_EQ(table->fields().size(), 3u);
+    EXPECT_EQ(table->fields()[0].name, "Customer");
+    EXPECT_EQ(table->fields()[2].type, paradox::FieldType::Timestamp);
+    EXPECT_EQ(table->header().blockSize, 2048u);
+    EXPECT_EQ(table->codePage().number(), 850);
+    EXPECT_EQ(table->fieldIndex("Name"), -1);
+    EXPECT_EQ(allRows(*table), rows);
+}
+
+} // namespace
+} // namespace robustness
