@@ -7,6 +7,29 @@ output must equal the description's rows exactly. Rows are written in the
 dump's own text form, so a case's rows are also its expected output (unless
 the case says otherwise).
 
+What pxlib 0.6.8 gets wrong as a writer, and how the cases deal with it:
+
+* PX_put_data_bcd reads an integer without a decimal point as only its first
+  `places` characters ("12345" with 2 places becomes 12, any integer in a
+  0-place field 0): pxwrite always hands it a point.
+* PX_put_data_double stores -0 as +0 (it tests `value >= 0`): -0 is left out
+  of the number cases.
+* The .MB ends right after the last value written, so a blob of over 2 KiB
+  written last leaves its block shorter than the block's length field says;
+  our reader refuses a blob whose (single) block runs past the end of the
+  file. pxwrite pads the file to whole 4 KiB blocks.
+* Graphic and OLE values are stored as given, without the engine's 8-byte
+  head; prefixed_pictures supplies the head itself.
+* Alpha text too wide for its field is cut without a word, and a value with
+  any character the code page lacks is stored as a blank: pxwrite refuses
+  both rather than write something the rows do not say.
+* Not visible in a dump, so not checked here: the header's last auto-increment
+  value (0x49) stays 0 whatever `+` values are stored; the .MB modification
+  counter stays 1; a keyed table is written in the order given, with no .PX;
+  records of 80..139 bytes get 3 KiB blocks; a block emptied by deletions stays
+  in the chain instead of going to the free list; the header's table name is
+  the path pxlib was given.
+
 Usage: crosscheck.py --pxwrite PATH --jobdb PATH [--case NAME ...]
        crosscheck.py --skip REASON      (exits 77 so CTest reports a skip)
 """

@@ -353,7 +353,13 @@ void putValue(pxdoc_t* doc, char* at, const Field& f, const std::string& text, c
         PX_put_data_short(doc, at, 2, static_cast<short>(v));
         break;
     }
-    case 'I': case '+': PX_put_data_long(doc, at, 4, parseInt(text, "long")); break;
+    case 'I': case '+': {
+        const int v = parseInt(text, "long");
+        if (v == INT32_MIN)
+            fail("long out of range: " + text); // its encoding is all zeros, a blank
+        PX_put_data_long(doc, at, 4, v);
+        break;
+    }
     case '$': case 'N': PX_put_data_double(doc, at, 8, parseDouble(text)); break;
     case '@': {
         if (text.size() != 23 || text[10] != 'T')

@@ -198,9 +198,9 @@ const Damage kDamages[] = {
     {"HeaderNamesAnotherLastBlock", [](Bytes& db) { setLe16(db, 0x10, 2); }, ErrorKind::Corrupt,
      "does not end where the header says"},
     {"ChainLoopsBack", [](Bytes& db) { setLe16(db, blockStart(db, 3), 1); }, ErrorKind::Corrupt,
-     "block 1"},
+     "the block chain loops"},
     {"ChainLoopsOnItself", [](Bytes& db) { setLe16(db, blockStart(db, 3), 3); }, ErrorKind::Corrupt,
-     "block 3"},
+     "the block chain loops"},
     {"ChainPointsPastTheTable", [](Bytes& db) { setLe16(db, blockStart(db, 2), 0x7FFF); }, ErrorKind::Corrupt,
      "outside the table (block 32767)"},
     {"BackLinkBroken", [](Bytes& db) { setLe16(db, blockStart(db, 3) + 2, 1); }, ErrorKind::Corrupt,
@@ -404,8 +404,8 @@ TEST_P(MemoDamaged, StayingDamageIsCorruptNamingBothFiles)
     EXPECT_TRUE(contains(error->what(), d.says)) << error->what();
     EXPECT_EQ(live.folder.opens, 3);
     EXPECT_EQ(live.sleeps, Pauses(2, kPause));
-    // Other values of the table still read.
-    EXPECT_EQ(table->value(7, kNotes), text("Longer notes for job 8"));
+    // The rest of the record still reads.
+    EXPECT_EQ(table->value(kMemoRow, 1), text("Job 4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, MemoDamaged, testing::ValuesIn(kMemoDamages),
@@ -462,10 +462,10 @@ TEST(LiveWriter, EveryControlByteDamagedEndsInATableOrAParadoxError)
 
     int failures = 0;
     for (const std::size_t at : offsets) {
-        for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF, static_cast<std::uint8_t>(good[at] + 1)}) {
+        for (const int value : {0x00, 0x01, 0x7F, 0x80, 0xFF, (good[at] + 1) & 0xFF}) {
             LiveFolder live;
             live.put(firstVersion());
-            live.db()[at] = value;
+            live.db()[at] = static_cast<std::uint8_t>(value);
             try {
                 const auto table = live.open(1);
                 for (std::size_t r = 0; r < table->recordCount(); ++r)
@@ -476,11 +476,11 @@ TEST(LiveWriter, EveryControlByteDamagedEndsInATableOrAParadoxError)
                         }
                     }
                 EXPECT_LE(table->recordCount() * recordSize(live.db()), live.db().size())
-                    << "byte " << at << " = " << int(value);
+                    << "byte " << at << " = " << value;
             } catch (const paradox::ParadoxError&) {
                 ++failures;
             } catch (const std::exception& e) {
-                ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
+                ADD_FAILURE() << "byte " << at << " = " << value << ": " << e.what();
             }
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JobsDM.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@ namespace jobdb {
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Opens the job database through its alias exactly as the board does.
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const jobdata::DataModuleSettings& settings = {});
+// The jobs the board lists: active, uninvoiced, in due-date order.
+int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const jobdata::DataModuleSettings& settings = {});
 
 // Tab-separated text: tab, line feed, carriage return and backslash escaped.
 std::string escapeField(const std::string& text);

@@ -12,7 +12,9 @@ namespace {
 const char* kUsage =
     "usage: jobdb dump DIR/TABLE.DB     the table as tab-separated text\n"
     "       jobdb schema DIR/TABLE.DB   version, fields and indexes\n"
-    "       jobdb demo DIR              write a demo job database into DIR\n";
+    "       jobdb demo DIR              write a demo job database into DIR\n"
+    "       jobdb check                 open the TarrowData alias and both tables as the board does\n"
+    "       jobdb jobs                  the jobs the board lists, in due-date order\n";
 
 } // namespace
 
@@ -31,6 +33,10 @@ int main(int argc, char** argv)
         return jobdb::runSchema(args, std::cout, std::cerr);
     if (command == "demo")
         return jobdb::runDemo(args, std::cout, std::cerr);
+    if (command == "check")
+        return jobdb::runCheck(args, std::cout, std::cerr);
+    if (command == "jobs")
+        return jobdb::runJobs(args, std::cout, std::cerr);
     if (command == "--help" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -78,6 +78,10 @@ void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
     std::string why;
     std::optional<ParadoxError> lastError;
     bool everStable = true;
+    // What the attempt before saw: a writer busy between two attempts shows
+    // as a difference even when each attempt was stable on its own.
+    std::vector<std::uint8_t> seenHeader;
+    std::string seenFailure;
     for (int attempt = 0; attempt < m_options.attempts; ++attempt) {
         if (attempt > 0)
             m_options.sleep(m_options.pause);
@@ -96,11 +100,18 @@ void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
                 throw; // reading again will not change these
             default:
                 lastError = e;
+                why = e.what();
+                if (why.rfind(m_path + ": ", 0) == 0)
+                    why.erase(0, m_path.size() + 2);
             }
         }
+        if (attempt > 0 && (why != seenFailure || m_newHeaderBytes != seenHeader))
+            stable = false;
+        seenFailure = why;
+        seenHeader = m_newHeaderBytes;
         everStable = everStable && stable;
     }
-    if (lastError)
+    if (lastError && everStable)
         throw *lastError;
     if (everStable)
         throw ParadoxError(ErrorKind::Corrupt, m_path, "table is damaged: " + why);
@@ -112,16 +123,29 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
 {
     const auto source = m_options.opener->open(m_path);
     const std::uint64_t size = source->size();
+    // A read that ends before the size the file had when it was opened means
+    // the writer cut the file meanwhile (a restructure rewrites it whole).
+    auto cutShort = [&](std::uint64_t at, std::size_t wanted, std::size_t read) {
+        if (read >= wanted || at + read >= size)
+            return false;
+        why = "the file got shorter while it was read";
+        sourceStable = false;
+        return true;
+    };
 
     // Header: the fixed part first, to learn the header's length.
     m_newHeaderBytes.resize(kFixedHeaderBytes);
     std::size_t got = source->readAt(0, m_newHeaderBytes);
+    if (cutShort(0, kFixedHeaderBytes, got))
+        return false;
     m_newHeaderBytes.resize(got);
     if (got >= 4) {
         const std::uint16_t headerSize = le16(m_newHeaderBytes, 2);
         if (headerSize > got) {
             m_newHeaderBytes.resize(headerSize);
             got = source->readAt(0, m_newHeaderBytes);
+            if (cutShort(0, headerSize, got))
+                return false;
             m_newHeaderBytes.resize(got);
         }
     }
@@ -154,6 +178,8 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
         const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(blocksPerChunk), blocksInFile - first + 1);
         const std::uint64_t at = h.headerSize + std::uint64_t(first - 1) * bs;
         const std::size_t read = source->readAt(at, std::span(m_scratch.data(), std::size_t(n) * bs));
+        if (cutShort(at, std::size_t(n) * bs, read))
+            return false;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t number = first + i;
             const std::size_t from = std::size_t(i) * bs;
@@ -232,10 +258,9 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
         }
         std::uint32_t present = 0;
         const std::uint8_t* block = blockAt(number, present);
-        if (!block || present < 6) {
-            why = "the file ends before block " + std::to_string(number);
-            return false;
-        }
+        if (!block || present < 6)
+            throw ParadoxError(ErrorKind::Truncated, m_path,
+                               "truncated: the file ends before block " + std::to_string(number));
         const std::span<const std::uint8_t> head(block, 6);
         const std::uint16_t next = le16(head, 0);
         const std::uint16_t prev = le16(head, 2);
@@ -254,10 +279,9 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
             why = "block " + std::to_string(number) + " has an impossible record count";
             return false;
         }
-        if (6 + count * rs > present) {
-            why = "the file ends inside block " + std::to_string(number);
-            return false;
-        }
+        if (6 + count * rs > present)
+            throw ParadoxError(ErrorKind::Truncated, m_path,
+                               "truncated: the file ends inside block " + std::to_string(number));
         m_newChain.push_back({static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(count)});
         const std::uint32_t base = (number - 1) * bs + 6;
         for (std::uint32_t s = 0; s < count; ++s)

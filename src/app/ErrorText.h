@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// The text of the start-up failure box's second line: the message, followed
+// by a period unless it already ends with one.
+std::string startupMessage(const std::string& message);
+
+// The text of the run-time error box: the message, with a period appended
+// when its last character sorts after the period (as letters and digits do).
+std::string runtimeMessage(const std::string& message);
+
+// The application title: the executable's file name without its folder, cut
+// at its first ".", every character after the first lower-cased.
+std::string titleFromExecutable(const std::string& path);
+
+} // namespace app

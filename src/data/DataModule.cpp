@@ -1,0 +1,48 @@
+#include "DataModule.h"
+
+#include <algorithm>
+
+namespace jobdata {
+
+bool sameNameNoCase(const std::string& a, const std::string& b)
+{
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return up(x) == up(y); });
+}
+
+PendingBindings& PendingBindings::instance()
+{
+    static PendingBindings bindings;
+    return bindings;
+}
+
+void PendingBindings::add(std::string moduleName, std::string componentName, Bind bind)
+{
+    m_pending.push_back({std::move(moduleName), std::move(componentName), std::move(bind)});
+}
+
+void PendingBindings::moduleLoaded(DataModule& module)
+{
+    std::vector<Binding> ready;
+    auto it = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                    [&](const Binding& b) { return !sameNameNoCase(b.module, module.name()); });
+    std::move(it, m_pending.end(), std::back_inserter(ready));
+    m_pending.erase(it, m_pending.end());
+    for (auto& b : ready) {
+        b.bind(module.findDataSource(b.component));
+        m_made.push_back(std::move(b));
+    }
+}
+
+void PendingBindings::moduleUnloading(DataModule& module)
+{
+    auto it = std::stable_partition(m_made.begin(), m_made.end(),
+                                    [&](const Binding& b) { return !sameNameNoCase(b.module, module.name()); });
+    for (auto b = it; b != m_made.end(); ++b) {
+        b->bind(nullptr);
+        m_pending.push_back(std::move(*b));
+    }
+    m_made.erase(it, m_made.end());
+}
+
+} // namespace jobdata

@@ -1,0 +1,123 @@
+#include "JobsDM.h"
+
+#include "EngineError.h"
+#include "JobSchema.h"
+
+namespace jobdata {
+
+TJobsDM* JobsDM = nullptr;
+
+namespace {
+
+engine::DeclaredKind declaredKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Text: return engine::DeclaredKind::Text;
+    case FieldKind::Date: return engine::DeclaredKind::Date;
+    case FieldKind::Logical: return engine::DeclaredKind::Logical;
+    case FieldKind::AutoInc: return engine::DeclaredKind::AutoInc;
+    case FieldKind::Number: return engine::DeclaredKind::Number;
+    case FieldKind::Money: return engine::DeclaredKind::Money;
+    case FieldKind::Memo: return engine::DeclaredKind::Memo;
+    }
+    return engine::DeclaredKind::Text;
+}
+
+std::vector<engine::FieldDef> defsOf(std::span<const FieldDecl> decls)
+{
+    std::vector<engine::FieldDef> defs;
+    for (const auto& d : decls)
+        defs.push_back({std::string(d.name), declaredKind(d.kind), d.size, d.displayWidth, d.visible, d.readOnly});
+    return defs;
+}
+
+} // namespace
+
+const std::vector<std::string>& jobsControlType()
+{
+    static const std::vector<std::string> entries = {
+        "TcReceived;CustomEdit;wwCheckBox1;F",
+        "Invoiced;CustomEdit;wwCheckBox2;F",
+        "Incy;CustomEdit;IncyCB;F",
+    };
+    return entries;
+}
+
+TJobsDM::TJobsDM(DataModuleSettings settings)
+{
+    JobsDM = this;
+    try {
+        // The design: every component with its settings; nothing connects yet.
+        JobsData.setAliasName("TarrowData");
+        JobsData.setDatabaseName("JobsDB");
+        JobsData.setSessionName("Default");
+        JobsData.setLoginPrompt(true);
+        if (settings.aliasFiles)
+            JobsData.setAliasFiles(*settings.aliasFiles);
+        JobsData.setOpener(settings.opener);
+        JobsData.setLoginHandler(settings.loginPrompt);
+
+        JobsTable.setDatabase(&JobsData);
+        JobsTable.setTableName(std::string(kOrderTableName));
+        JobsTable.setIndexFieldNames("DueDate");
+        JobsTable.setFieldDefs(defsOf(jobFields()));
+        JobsTable.setControlType(jobsControlType());
+        JobsTable.setReadOptions(settings.readOptions);
+        JobsDS.setDataSet(&JobsTable);
+
+        OptionsTable.setDatabase(&JobsData);
+        OptionsTable.setTableName(std::string(kOptionsTableName));
+        OptionsTable.setFieldDefs(defsOf(optionFields()));
+        OptionsTable.setReadOptions(settings.readOptions);
+        OptionsDS.setDataSet(&OptionsTable);
+
+        // Forms waiting for this module are bound before anything opens.
+        PendingBindings::instance().moduleLoaded(*this);
+
+        JobsData.connect();
+        JobsTable.open();
+        OptionsTable.open();
+    } catch (...) {
+        PendingBindings::instance().moduleUnloading(*this);
+        JobsDM = nullptr;
+        throw;
+    }
+}
+
+TJobsDM::~TJobsDM()
+{
+    PendingBindings::instance().moduleUnloading(*this);
+    OptionsTable.close();
+    JobsTable.close();
+    JobsData.disconnect();
+    if (JobsDM == this)
+        JobsDM = nullptr;
+}
+
+engine::DataSource* TJobsDM::findDataSource(const std::string& componentName)
+{
+    if (sameNameNoCase(componentName, JobsDS.name()))
+        return &JobsDS;
+    if (sameNameNoCase(componentName, OptionsDS.name()))
+        return &OptionsDS;
+    return nullptr;
+}
+
+engine::Field& TJobsDM::JobsTableField(std::string_view fieldName)
+{
+    if (auto* f = JobsTable.findField(fieldName))
+        return *f;
+    throw engine::EngineError("JobsTable: Field '" + std::string(fieldName) + "' not found");
+}
+
+engine::Field& TJobsDM::OptionsTableOptionName()
+{
+    return *OptionsTable.findField("OptionName");
+}
+
+engine::Field& TJobsDM::OptionsTableOptionValue()
+{
+    return *OptionsTable.findField("OptionValue");
+}
+
+} // namespace jobdata

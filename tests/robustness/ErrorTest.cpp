@@ -1,0 +1,207 @@
+// Errors name the file and say what is wrong with it, with the kind a caller
+// decides on: missing, unreadable, not a table, a level we do not read,
+// truncated, password-protected.
+
+#include "TableSupport.h"
+
+#include "ByteOrder.h"
+
+#include <random>
+
+namespace robustness {
+namespace {
+
+using paradox::ErrorKind;
+using Bytes = std::vector<std::uint8_t>;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+Bytes jobsDb(std::uint8_t fileVersion = 12)
+{
+    TableSpec spec = jobSpec(3);
+    spec.fileVersion = fileVersion;
+    return paradox::writer::buildTable(spec, jobRows(9)).at(".DB");
+}
+
+Bytes randomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    Bytes out(n);
+    for (auto& b : out)
+        b = static_cast<std::uint8_t>(generator());
+    return out;
+}
+
+Bytes textFile()
+{
+    std::string s;
+    for (int i = 0; i < 200; ++i)
+        s += "Job " + std::to_string(i) + ";Due 2024-01-15;Qty 3\r\n";
+    return {s.begin(), s.end()};
+}
+
+struct BadFile {
+    const char* name;
+    std::function<Bytes()> bytes;
+    ErrorKind kind;
+    const char* says;
+};
+
+const BadFile kBadFiles[] = {
+    {"Empty", [] { return Bytes{}; }, ErrorKind::NotParadox, "empty"},
+    {"AFewBytes", [] { return Bytes{0x3F, 0x00, 0x00}; }, ErrorKind::NotParadox, "not a Paradox table"},
+    {"RandomBytes", [] { return randomBytes(8192, 7); }, ErrorKind::NotParadox, "not a Paradox table"},
+    {"OtherRandomBytes", [] { return randomBytes(300, 8); }, ErrorKind::NotParadox, "not a Paradox table"},
+    {"Text", textFile, ErrorKind::NotParadox, "not a Paradox table"},
+    {"VersionBelowRange",
+     [] {
+         auto db = jobsDb();
+         db[0x39] = 2;
+         return db;
+     },
+     ErrorKind::UnsupportedVersion, "version byte 2"},
+    {"VersionAboveRange",
+     [] {
+         auto db = jobsDb();
+         db[0x39] = 16;
+         return db;
+     },
+     ErrorKind::UnsupportedVersion, "version byte 16"},
+    {"EndsInsideTheFixedHeader",
+     [] {
+         auto db = jobsDb();
+         db.resize(0x40);
+         return db;
+     },
+     ErrorKind::Truncated, "truncated"},
+    {"EndsInsideTheFieldNames",
+     [] {
+         auto db = jobsDb();
+         db.resize(0x200);
+         return db;
+     },
+     ErrorKind::Truncated, "truncated"},
+    {"EndsInsideTheData",
+     [] {
+         auto db = jobsDb();
+         db.resize(blockStart(db, 2) + 100);
+         return db;
+     },
+     ErrorKind::Truncated, "truncated: the file ends inside block 2"},
+    {"EncryptedLevel7",
+     [] {
+         auto db = jobsDb(12);
+         paradox::putLe32(db, 0x5C, 0x0A25E09Au);
+         return db;
+     },
+     ErrorKind::PasswordProtected, "password-protected"},
+    {"EncryptedLevel4",
+     [] {
+         auto db = jobsDb(9);
+         paradox::putLe32(db, 0x5C, 0x0A25E09Au);
+         return db;
+     },
+     ErrorKind::PasswordProtected, "password-protected"},
+    {"EncryptedLevel35",
+     [] {
+         auto db = jobsDb(4);
+         paradox::putLe32(db, 0x25, 0x0A25E09Au);
+         return db;
+     },
+     ErrorKind::PasswordProtected, "password-protected"},
+};
+
+class BadFiles : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, OpenNamesTheFileAndTheFault)
+{
+    const BadFile& c = GetParam();
+    LiveFolder live;
+    live.folder.files[kTable] = c.bytes();
+    const auto error = errorFrom([&] { live.open(2); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), c.kind) << error->what();
+    EXPECT_EQ(error->file(), kTable);
+    EXPECT_EQ(std::string(error->what()).rfind(kTable + ": ", 0), 0u) << error->what();
+    EXPECT_TRUE(contains(error->what(), c.says)) << error->what();
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, BadFiles, testing::ValuesIn(kBadFiles),
+                         [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });
+
+// A table that reads fine at the same level once the key is cleared: the
+// key alone made it fail.
+TEST(Errors, LevelsReadWithoutAKey)
+{
+    for (const std::uint8_t version : {std::uint8_t{4}, std::uint8_t{9}, std::uint8_t{12}}) {
+        SCOPED_TRACE("version byte " + std::to_string(version));
+        LiveFolder live;
+        live.folder.files[kTable] = jobsDb(version);
+        EXPECT_EQ(live.open()->recordCount(), 9u);
+    }
+}
+
+// Reading again cannot help a missing, unreadable or encrypted file: one
+// open, no pause.
+TEST(Errors, FaultsThatStayAreNotRetried)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LiveFolder&)> setUp;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing", [](LiveFolder&) {}, ErrorKind::Missing},
+        {"unreadable",
+         [](LiveFolder& live) {
+             live.folder.files[kTable] = jobsDb();
+             live.folder.unreadable = {kTable};
+         },
+         ErrorKind::Unreadable},
+        {"encrypted",
+         [](LiveFolder& live) {
+             live.folder.files[kTable] = jobsDb();
+             paradox::putLe32(live.db(), 0x5C, 1);
+         },
+         ErrorKind::PasswordProtected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveFolder live;
+        c.setUp(live);
+        const auto error = errorFrom([&] { live.open(4); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->file(), kTable);
+        EXPECT_TRUE(contains(error->what(), kTable)) << error->what();
+        EXPECT_EQ(live.folder.opens, 1);
+        EXPECT_TRUE(live.sleeps.empty());
+    }
+}
+
+TEST(Errors, MemoFileFaultsNameTheMemoFile)
+{
+    LiveFolder live;
+    live.put(paradox::writer::buildTable(jobSpec(), jobRows(4)));
+    const auto table = live.open();
+    live.folder.unreadable = {kMemo};
+    const auto unreadable = errorFrom([&] { table->value(3, 6); });
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->kind(), ErrorKind::Unreadable);
+    EXPECT_EQ(unreadable->file(), kMemo);
+
+    live.folder.unreadable.clear();
+    live.folder.files.erase(kMemo);
+    const auto missing = errorFrom([&] { table->value(3, 6); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind(), ErrorKind::Missing);
+    EXPECT_EQ(missing->file(), kMemo);
+    // Values that need no memo file still read.
+    EXPECT_EQ(table->value(2, 6), text("Note 3"));
+}
+
+} // namespace
+} // namespace robustness
