@@ -7,9 +7,9 @@
 #   fuzz/run.sh [SECONDS]
 #
 # Environment: FUZZ_TARGETS (default "table memo index"), FUZZ_MAX_LEN (65536),
-# FUZZ_TIMEOUT (per input, seconds; default 10), JOBBOARD_FIXTURES_DIR (extra
-# seed files, default ../shared/fixtures/paradox beside the source tree, used
-# when present).
+# FUZZ_TIMEOUT (per input, seconds; default 10), FUZZ_ARGS (more libFuzzer
+# options), JOBBOARD_FIXTURES_DIR (extra seed files, default
+# ../shared/fixtures/paradox beside the source tree, used when present).
 set -euo pipefail
 
 seconds="${1:-20}"
@@ -18,6 +18,7 @@ build="$root/build-fuzz"
 targets="${FUZZ_TARGETS:-table memo index}"
 max_len="${FUZZ_MAX_LEN:-65536}"
 timeout="${FUZZ_TIMEOUT:-10}"
+read -r -a extra <<<"${FUZZ_ARGS:-}"
 fixtures="${JOBBOARD_FIXTURES_DIR:-$root/../shared/fixtures/paradox}"
 
 generator=()
@@ -52,7 +53,7 @@ for t in $targets; do
   set +e
   "$build/bin/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" \
-    "${inputs[@]}" >"$log" 2>&1
+    "${extra[@]}" "${inputs[@]}" >"$log" 2>&1
   rc=$?
   set -e
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"

@@ -121,7 +121,7 @@ class Case:
         self.expected_rows = expected_rows
         self.expect_error = expect_error
 
-    def spec(self):
+    def layout(self):
         lines = ["table\t" + self.table]
         if self.codepage:
             lines.append("codepage\t%d" % self.codepage)
@@ -431,10 +431,10 @@ def first_difference(expected, actual):
 def run_case(case, pxwrite, jobdb, tmp):
     folder = os.path.join(tmp, case.name)
     os.mkdir(folder)
-    spec_path = os.path.join(folder, "spec.txt")
-    with open(spec_path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(case.spec())
-    w = subprocess.run([pxwrite, spec_path, folder], capture_output=True)
+    layout_path = os.path.join(folder, "layout.txt")
+    with open(layout_path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(case.layout())
+    w = subprocess.run([pxwrite, layout_path, folder], capture_output=True)
     if w.returncode != 0:
         return "pxwrite failed:\n" + w.stderr.decode("utf-8", "replace")
     d = subprocess.run([jobdb, "dump", os.path.join(folder, case.table)], capture_output=True)

@@ -3,9 +3,9 @@
 // against files that a second, unrelated implementation produced; it is never
 // part of the product.
 //
-// Usage: pxwrite SPEC OUTDIR
+// Usage: pxwrite LAYOUT OUTDIR
 //
-// SPEC is UTF-8 text. Every line is split at tab characters. Before the
+// LAYOUT is UTF-8 text. Every line is split at tab characters. Before the
 // `rows` line:
 //
 //   # a comment (also blank lines)
@@ -64,7 +64,7 @@ struct Field {
     int decimals = 0; // BCD only
 };
 
-struct Spec {
+struct Layout {
     std::string table;
     int codePage = 1252;
     int keyFields = 0;
@@ -154,12 +154,12 @@ Field makeField(const std::vector<std::string>& parts, int lineNo)
     return f;
 }
 
-Spec readSpec(const std::string& path)
+Layout readLayout(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         fail("cannot open " + path);
-    Spec spec;
+    Layout layout;
     std::string line;
     int lineNo = 0;
     bool inRows = false;
@@ -167,10 +167,10 @@ Spec readSpec(const std::string& path)
         ++lineNo;
         if (inRows) {
             auto values = splitTabs(line);
-            if (values.size() != spec.fields.size())
+            if (values.size() != layout.fields.size())
                 fail("line " + std::to_string(lineNo) + ": " + std::to_string(values.size()) + " values for "
-                     + std::to_string(spec.fields.size()) + " fields");
-            spec.rows.push_back(std::move(values));
+                     + std::to_string(layout.fields.size()) + " fields");
+            layout.rows.push_back(std::move(values));
             continue;
         }
         if (line.empty() || line[0] == '#')
@@ -180,24 +180,24 @@ Spec readSpec(const std::string& path)
         if (key == "rows" && parts.size() == 1) {
             inRows = true;
         } else if (key == "table" && parts.size() == 2) {
-            spec.table = parts[1];
+            layout.table = parts[1];
         } else if (key == "codepage" && parts.size() == 2) {
-            spec.codePage = parseInt(parts[1], "code page");
+            layout.codePage = parseInt(parts[1], "code page");
         } else if (key == "delete" && parts.size() == 2) {
-            spec.deletions.push_back(parseInt(parts[1], "record number"));
+            layout.deletions.push_back(parseInt(parts[1], "record number"));
         } else if (key == "password" && parts.size() == 2) {
-            spec.password = parts[1];
+            layout.password = parts[1];
         } else if (key == "keyfields" && parts.size() == 2) {
-            spec.keyFields = parseInt(parts[1], "key field count");
+            layout.keyFields = parseInt(parts[1], "key field count");
         } else if (key == "field") {
-            spec.fields.push_back(makeField(parts, lineNo));
+            layout.fields.push_back(makeField(parts, lineNo));
         } else {
             fail("line " + std::to_string(lineNo) + ": cannot read '" + line + "'");
         }
     }
-    if (spec.table.empty() || spec.fields.empty() || !inRows)
+    if (layout.table.empty() || layout.fields.empty() || !inRows)
         fail(path + ": needs a table line, at least one field and a rows line");
-    return spec;
+    return layout;
 }
 
 // ---- values --------------------------------------------------------------
@@ -427,41 +427,41 @@ void padMemoFile(const std::string& mb)
         fail("cannot pad " + mb);
 }
 
-void writeTable(const Spec& spec, const std::string& outDir)
+void writeTable(const Layout& layout, const std::string& outDir)
 {
-    const std::string path = outDir + "/" + spec.table;
-    const Recoder recode(spec.codePage);
+    const std::string path = outDir + "/" + layout.table;
+    const Recoder recode(layout.codePage);
 
     pxdoc_t* doc = PX_new2(onPxError, nullptr, nullptr, nullptr);
     if (!doc)
         fail("PX_new2 failed");
 
     // pxlib keeps the field array and names and frees them with free().
-    const int n = static_cast<int>(spec.fields.size());
+    const int n = static_cast<int>(layout.fields.size());
     auto* fields = static_cast<pxfield_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(pxfield_t)));
     for (int i = 0; i < n; ++i) {
-        const Field& f = spec.fields[static_cast<std::size_t>(i)];
+        const Field& f = layout.fields[static_cast<std::size_t>(i)];
         fields[i].px_fname = strdup(recode(f.name).c_str());
         fields[i].px_ftype = static_cast<char>(f.type);
         fields[i].px_flen = f.size;
         fields[i].px_fdc = f.decimals;
     }
-    const int type = spec.keyFields > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB;
+    const int type = layout.keyFields > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB;
     if (PX_create_file(doc, fields, n, path.c_str(), type) < 0)
         fail("cannot create " + path);
     check("creating the table");
-    if (PX_set_value(doc, "codepage", static_cast<float>(spec.codePage)) < 0)
+    if (PX_set_value(doc, "codepage", static_cast<float>(layout.codePage)) < 0)
         fail("cannot set the code page");
-    const std::string encoding = "CP" + std::to_string(spec.codePage);
+    const std::string encoding = "CP" + std::to_string(layout.codePage);
     if (PX_set_parameter(doc, "targetencoding", encoding.c_str()) < 0
         || PX_set_parameter(doc, "inputencoding", "UTF-8") < 0)
         fail("pxlib cannot convert text to " + encoding);
-    if (spec.keyFields > 0 && PX_set_value(doc, "numprimkeys", static_cast<float>(spec.keyFields)) < 0)
+    if (layout.keyFields > 0 && PX_set_value(doc, "numprimkeys", static_cast<float>(layout.keyFields)) < 0)
         fail("cannot set the key field count");
-    if (!spec.password.empty() && PX_set_parameter(doc, "password", spec.password.c_str()) < 0)
+    if (!layout.password.empty() && PX_set_parameter(doc, "password", layout.password.c_str()) < 0)
         fail("cannot set the password");
     std::string mb;
-    if (std::any_of(spec.fields.begin(), spec.fields.end(), [](const Field& f) { return isBlob(f.letter); })) {
+    if (std::any_of(layout.fields.begin(), layout.fields.end(), [](const Field& f) { return isBlob(f.letter); })) {
         const auto dot = path.rfind('.');
         mb = (dot == std::string::npos ? path : path.substr(0, dot)) + ".MB";
         if (PX_set_blob_file(doc, mb.c_str()) < 0)
@@ -471,14 +471,14 @@ void writeTable(const Spec& spec, const std::string& outDir)
 
     const int recordSize = PX_get_recordsize(doc);
     std::vector<char> record(static_cast<std::size_t>(recordSize));
-    for (const auto& row : spec.rows) {
+    for (const auto& row : layout.rows) {
         std::fill(record.begin(), record.end(), '\0');
         int offset = 0;
-        for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-            if (offset + spec.fields[i].size > recordSize)
+        for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+            if (offset + layout.fields[i].size > recordSize)
                 fail("pxlib's record size " + std::to_string(recordSize) + " is smaller than the fields' sum");
-            putValue(doc, record.data() + offset, spec.fields[i], row[i], recode);
-            offset += spec.fields[i].size;
+            putValue(doc, record.data() + offset, layout.fields[i], row[i], recode);
+            offset += layout.fields[i].size;
         }
         if (offset != recordSize)
             fail("pxlib's record size " + std::to_string(recordSize) + " differs from the fields' sum "
@@ -487,7 +487,7 @@ void writeTable(const Spec& spec, const std::string& outDir)
             fail("PX_put_record failed");
         check("writing a record");
     }
-    for (const int position : spec.deletions) {
+    for (const int position : layout.deletions) {
         if (PX_delete_record(doc, position) < 0)
             fail("cannot delete record " + std::to_string(position));
         check("deleting a record");
@@ -504,12 +504,12 @@ void writeTable(const Spec& spec, const std::string& outDir)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pxwrite SPEC OUTDIR\n");
+        std::fprintf(stderr, "usage: pxwrite LAYOUT OUTDIR\n");
         return 1;
     }
     try {
         PX_boot();
-        writeTable(readSpec(argv[1]), argv[2]);
+        writeTable(readLayout(argv[1]), argv[2]);
         PX_shutdown();
         return 0;
     } catch (const std::exception& e) {

@@ -114,6 +114,8 @@ const BadFile kBadFiles[] = {
      ErrorKind::PasswordProtected, "password-protected"},
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadFiles : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFiles, OpenNamesTheFileAndTheFault)

@@ -126,6 +126,9 @@ TEST(LiveWriter, BlockThatNeverSettlesIsInconsistentAfterTheConfiguredAttempts)
         EXPECT_TRUE(contains(error->what(), "kept changing")) << error->what();
         EXPECT_EQ(passes.opens, attempts);
         EXPECT_EQ(live.sleeps, Pauses(static_cast<std::size_t>(attempts - 1), kPause));
+        // Per pass at most: the header twice, the data area, each of the
+        // three blocks again and the header once more.
+        EXPECT_LE(live.folder.reads, attempts * 7);
 
         live.folder.onOpen = nullptr;
         live.folder.onRead = nullptr;
@@ -144,7 +147,7 @@ TEST(LiveWriter, OpenDuringEndlessWritesFailsAsInconsistent)
     playWriter(live, passes, [&](const Passes& p) {
         if (p.reads == 3)
             live.db() = a;
-        if (p.reads == 5) // block 3 is the third check read
+        if (p.reads == 6) // at open every block is read again: block 3 last
             live.db() = b;
     });
     const auto error = errorFrom([&] { live.open(3, kPause); });
@@ -217,6 +220,8 @@ const Damage kDamages[] = {
      "block 3"},
     {"HeaderCutShort", [](Bytes& db) { db.resize(1000); }, ErrorKind::Truncated, "header"},
 };
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class Damaged : public testing::TestWithParam<Damage> {};
 
@@ -299,7 +304,7 @@ TEST_P(Damaged, DamageSeenOnlyMidPassIsInconsistent)
     playWriter(live, passes, [&](const Passes& p) {
         if (p.reads == 1)
             live.db() = damaged;
-        if (p.reads == 4)
+        if (p.reads == 0 || p.reads == 4)
             live.db() = good;
     });
     live.resetCounts();
@@ -374,6 +379,8 @@ const MemoDamage kMemoDamages[] = {
      "claims"},
 };
 
+void PrintTo(const MemoDamage& c, std::ostream* os) { *os << c.name; }
+
 class MemoDamaged : public testing::TestWithParam<MemoDamage> {};
 
 // Job 4's notes are in the first shared block of the .MB.
@@ -386,10 +393,11 @@ TEST_P(MemoDamaged, StayingDamageIsCorruptNamingBothFiles)
     LiveFolder live;
     live.put(firstVersion());
     {
+        // Job 4 is the first record of block 2; its pointer ends the field.
         const auto probe = live.open();
-        const auto field = probe->fieldBytes(kMemoRow, kNotes);
-        const std::size_t at = static_cast<std::size_t>(field.data() + 10 - probe->record(0).data())
-            + blockStart(live.db(), probe->blockOf(0)) + 6;
+        const auto& notes = probe->fields()[kNotes];
+        ASSERT_EQ(probe->blockOf(kMemoRow), 2u);
+        const std::size_t at = blockStart(live.db(), 2) + 6 + notes.offset + notes.width - 10u;
         d.apply(std::span(live.db()).subspan(at, 10), live.mb());
     }
     const auto table = live.open(3, kPause);

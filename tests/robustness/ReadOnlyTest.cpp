@@ -26,13 +26,11 @@ struct FileState {
     std::vector<std::uint8_t> bytes;
     fs::file_time_type mtime;
     fs::perms perms;
-    bool operator==(const FileState&) const = default;
 };
 
 struct FolderState {
     std::map<std::string, FileState> files;
     fs::file_time_type mtime;
-    bool operator==(const FolderState&) const = default;
 };
 
 FolderState stateOf(const fs::path& folder)
@@ -120,7 +118,22 @@ TEST(ReadOnly, ReadingChangesNothingInTheFolder)
     EXPECT_FALSE(table->refresh().changed);
     EXPECT_EQ(allRows(*table), keyedRows());
 
-    EXPECT_TRUE(stateOf(folder.path()) == before) << "the folder changed while the table was read";
+    const FolderState after = stateOf(folder.path());
+    std::vector<std::string> namesBefore, namesAfter;
+    for (const auto& [name, state] : before.files)
+        namesBefore.push_back(name);
+    for (const auto& [name, state] : after.files)
+        namesAfter.push_back(name);
+    EXPECT_EQ(namesAfter, namesBefore);
+    EXPECT_TRUE(after.mtime == before.mtime) << "an entry was created or removed in the folder";
+    for (const auto& [name, state] : before.files) {
+        const auto it = after.files.find(name);
+        if (it == after.files.end())
+            continue;
+        EXPECT_TRUE(it->second.bytes == state.bytes) << name << " was written";
+        EXPECT_TRUE(it->second.mtime == state.mtime) << name << " has a new modification time";
+        EXPECT_TRUE(it->second.perms == state.perms) << name << " has new permissions";
+    }
 }
 
 #ifdef __linux__

@@ -137,7 +137,7 @@ TEST(Values, MemoInLeaderSharedBlockAndOwnBlock)
     for (int i = 0; own.size() < 6000; ++i)
         own += "line " + std::to_string(i) + " of a long job description\r\n";
     const std::vector<std::string> memos = {
-        "fits leader",                                   // 11 bytes > 10: shared
+        "eleven byte",                                   // one byte over the leader
         "0123456789",                                    // exactly the leader
         std::string(300, 'a') + "é",                     // shared, non-ASCII
         std::string(2048, 'b'),                          // largest shared value

@@ -29,11 +29,14 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
     const std::uint64_t size = memo.size();
     if (ptr.length > kMaxBlobLength)
         throw bad("a blob claims " + std::to_string(ptr.length) + " bytes");
-    if (ptr.offset % 4096 != 0 || ptr.offset == 0 || ptr.offset + 4096ull > size)
+    if (ptr.offset % 4096 != 0 || ptr.offset == 0 || ptr.offset + 12ull > size)
         throw bad("a blob pointer (offset " + std::to_string(ptr.offset) + ") lies outside the memo file");
 
+    // Only the bytes the value occupies must be in the file: a last block cut
+    // short after them is read like a whole one.
     std::array<std::uint8_t, 4096> block{};
-    if (memo.readAt(ptr.offset, block) != block.size())
+    const std::size_t got = memo.readAt(ptr.offset, block);
+    if (got < 12)
         throw bad("the memo file ends inside a block");
     const std::uint8_t type = block[0];
     const std::uint16_t units = le16(block, 1);
@@ -48,7 +51,7 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
         if (units == 0 || 9ull + length > units * 4096ull || ptr.offset + 9ull + length > size)
             throw bad("a blob runs past its block");
         std::vector<std::uint8_t> out(length);
-        const std::size_t inFirst = std::min<std::size_t>(length, block.size() - 9);
+        const std::size_t inFirst = std::min<std::size_t>(length, got - 9);
         std::copy_n(block.begin() + 9, inFirst, out.begin());
         if (length > inFirst) {
             const std::span<std::uint8_t> rest(out.data() + inFirst, length - inFirst);
@@ -61,6 +64,8 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
         if (ptr.slot > 0x3F)
             throw bad("a blob pointer names slot " + std::to_string(ptr.slot) + " of 64");
         const std::size_t at = 12u + 5u * ptr.slot;
+        if (at + 5 > got)
+            throw bad("the memo file ends inside a block");
         const std::uint8_t dataOffset16 = block[at];
         const std::uint8_t chunks = block[at + 1];
         const std::uint16_t mod = le16(block, at + 2);
@@ -71,7 +76,7 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
         const std::uint32_t start = 16u * dataOffset16;
         if (length != ptr.length || mod != ptr.modNumber)
             throw bad("a blob pointer does not match the value it points at");
-        if (start + length > block.size())
+        if (start + length > got)
             throw bad("a blob runs past its block");
         return {block.begin() + start, block.begin() + start + length};
     }

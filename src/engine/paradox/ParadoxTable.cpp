@@ -172,6 +172,11 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
     const std::uint32_t oldBlocks = fresh ? 0u : static_cast<std::uint32_t>(m_present.size());
     m_pendingBlocks.clear();
     m_pendingBytes.clear();
+    m_pendingPresent.clear();
+    // A first read keeps every block: room for all of them at once, so that
+    // each byte is written once and the bytes become the image as they lie.
+    if (fresh)
+        m_pendingBytes.reserve(std::size_t(blocksInFile) * bs);
     const std::size_t blocksPerChunk = std::max<std::size_t>(1, kChunkBytes / bs);
     m_scratch.resize(blocksPerChunk * bs);
     for (std::uint32_t first = 1; first <= blocksInFile; first += static_cast<std::uint32_t>(blocksPerChunk)) {
@@ -189,23 +194,20 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
             if (number <= oldBlocks && m_present[number - 1] == present
                 && std::memcmp(bytes, m_image.data() + std::size_t(number - 1) * bs, bs) == 0)
                 continue;
-            // Each pending block is kept as its bytes followed by a u32 of how
-            // many of them the file really holds.
+            // Each pending block is kept as its bytes, and how many of them
+            // the file really holds.
             m_pendingBlocks.push_back(static_cast<std::uint16_t>(number));
-            const std::size_t end = m_pendingBytes.size();
-            m_pendingBytes.resize(end + bs + 4);
-            std::memcpy(m_pendingBytes.data() + end, bytes, bs);
-            putLe32(m_pendingBytes, end + bs, present);
+            m_pendingPresent.push_back(present);
+            m_pendingBytes.insert(m_pendingBytes.end(), bytes, bytes + bs);
         }
     }
-    const std::size_t stride = std::size_t(bs) + 4;
 
     // A block that changed is read once more: a writer still busy with it
     // shows as a difference, and this read is thrown away.
     for (std::size_t k = 0; k < m_pendingBlocks.size(); ++k) {
         const std::uint32_t number = m_pendingBlocks[k];
-        const std::uint8_t* kept = m_pendingBytes.data() + k * stride;
-        const std::uint32_t present = le32(std::span(kept + bs, 4), 0);
+        const std::uint8_t* kept = m_pendingBytes.data() + k * bs;
+        const std::uint32_t present = m_pendingPresent[k];
         const std::size_t read = source->readAt(h.headerSize + std::uint64_t(number - 1) * bs,
                                                 std::span(m_scratch.data(), present));
         if (read != present || std::memcmp(m_scratch.data(), kept, present) != 0) {
@@ -228,9 +230,9 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
     auto blockAt = [&](std::uint32_t number, std::uint32_t& present) -> const std::uint8_t* {
         const auto it = std::lower_bound(m_pendingBlocks.begin(), m_pendingBlocks.end(), number);
         if (it != m_pendingBlocks.end() && *it == number) {
-            const std::uint8_t* p = m_pendingBytes.data() + std::size_t(it - m_pendingBlocks.begin()) * stride;
-            present = le32(std::span(p + bs, 4), 0);
-            return p;
+            const std::size_t k = std::size_t(it - m_pendingBlocks.begin());
+            present = m_pendingPresent[k];
+            return m_pendingBytes.data() + k * bs;
         }
         if (number <= oldBlocks && number <= blocksInFile) {
             present = m_present[number - 1];
@@ -305,17 +307,19 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
         || !std::equal(m_chain.begin(), m_chain.end(), m_newChain.begin(), m_newChain.end(),
                        [](const Block& a, const Block& b) { return a.number == b.number && a.count == b.count; });
     if (fresh) {
-        m_image.assign(std::size_t(blocksInFile) * bs, 0);
-        m_present.assign(blocksInFile, 0);
-    } else if (blocksInFile != m_present.size()) {
-        m_image.resize(std::size_t(blocksInFile) * bs);
-        m_present.resize(blocksInFile);
-    }
-    for (std::size_t k = 0; k < m_pendingBlocks.size(); ++k) {
-        const std::uint32_t n = m_pendingBlocks[k];
-        const std::uint8_t* p = m_pendingBytes.data() + k * stride;
-        std::memcpy(m_image.data() + std::size_t(n - 1) * bs, p, bs);
-        m_present[n - 1] = le32(std::span(p + bs, 4), 0);
+        // Every block is pending, in file order: the pending bytes are the image.
+        m_image.swap(m_pendingBytes);
+        m_present.swap(m_pendingPresent);
+    } else {
+        if (blocksInFile != m_present.size()) {
+            m_image.resize(std::size_t(blocksInFile) * bs);
+            m_present.resize(blocksInFile);
+        }
+        for (std::size_t k = 0; k < m_pendingBlocks.size(); ++k) {
+            const std::uint32_t n = m_pendingBlocks[k];
+            std::memcpy(m_image.data() + std::size_t(n - 1) * bs, m_pendingBytes.data() + k * bs, bs);
+            m_present[n - 1] = m_pendingPresent[k];
+        }
     }
     m_chain.swap(m_newChain);
     m_records.swap(m_newRecords);
@@ -326,6 +330,7 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
     m_headerBytes.swap(m_newHeaderBytes);
     if (fresh) {
         m_pendingBytes = {};
+        m_pendingPresent = {};
         m_scratch = {};
     }
     if (result) {

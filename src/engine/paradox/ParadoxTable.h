@@ -92,7 +92,8 @@ private:
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.
     std::vector<std::uint8_t> m_scratch;
-    std::vector<std::uint8_t> m_pendingBytes;
+    std::vector<std::uint8_t> m_pendingBytes;     // changed blocks, whole, in block order
+    std::vector<std::uint32_t> m_pendingPresent;  // bytes of each of them present in the file
     std::vector<std::uint16_t> m_pendingBlocks;
     std::vector<std::uint8_t> m_newHeaderBytes;
     std::vector<Block> m_newChain;

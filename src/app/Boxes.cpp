@@ -1,0 +1,116 @@
+#include "Boxes.h"
+
+#include "ErrorText.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+QString g_title;
+std::vector<QPointer<QMessageBox>> g_open;
+const char* const kCause = "jobboardCause";
+
+void centreOnScreen(QMessageBox& box)
+{
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+    }
+}
+
+} // namespace
+
+void Boxes::setTitle(const QString& title)
+{
+    g_title = title;
+}
+
+QString Boxes::title()
+{
+    return g_title;
+}
+
+void Boxes::run(QMessageBox& box, const QString& cause)
+{
+    box.setProperty(kCause, cause);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    centreOnScreen(box);
+    g_open.emplace_back(&box);
+    box.exec();
+    g_open.erase(std::remove(g_open.begin(), g_open.end(), QPointer<QMessageBox>(&box)), g_open.end());
+    g_open.erase(std::remove(g_open.begin(), g_open.end(), QPointer<QMessageBox>()), g_open.end());
+}
+
+void Boxes::information(const QString& text)
+{
+    QMessageBox box;
+    box.setWindowTitle(g_title);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    run(box);
+}
+
+void Boxes::error(const QString& message, const QString& cause)
+{
+    const QString text = QString::fromStdString(runtimeMessage(message.toStdString()));
+    for (const auto& open : g_open)
+        if (open && open->icon() == QMessageBox::Critical && open->text() == text)
+            return;
+    QMessageBox box;
+    box.setWindowTitle(g_title);
+    box.setIcon(QMessageBox::Critical);
+    box.setText(text);
+    run(box, cause);
+}
+
+void Boxes::closeErrors(const QString& cause)
+{
+    const auto open = g_open;
+    for (const auto& box : open)
+        if (box && box->icon() == QMessageBox::Critical && box->property(kCause).toString() == cause)
+            box->reject();
+}
+
+void Boxes::applicationError(const QString& className, const QString& module, quintptr address,
+                             const QString& message)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Application Error"));
+    box.setIcon(QMessageBox::Critical);
+    const QString where = QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper();
+    box.setText(QStringLiteral("Exception %1 in module %2 at %3.\n%4")
+                    .arg(className, module, where,
+                         QString::fromStdString(startupMessage(message.toStdString()))));
+    run(box);
+}
+
+void Boxes::closeAll()
+{
+    const auto open = g_open;
+    for (const auto& box : open)
+        if (box)
+            box->reject();
+}
+
+int Boxes::openCount()
+{
+    return static_cast<int>(std::count_if(g_open.begin(), g_open.end(), [](const auto& b) { return !b.isNull(); }));
+}
+
+} // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+namespace app {
+
+// The shell's modal boxes. Each waits for its answer in an event loop of its
+// own, which goes on delivering every other event, timer ticks included.
+class Boxes {
+public:
+    // The application title: the caption of every information and error box.
+    static void setTitle(const QString& title);
+    static QString title();
+
+    // One "OK" button (Enter and Escape press it), no icon, the text as
+    // given with its line breaks; returns once it is dismissed.
+    static void information(const QString& text);
+    // A run-time failure: stop icon, one OK button, the message with the
+    // period rule of runtimeMessage(). A failure that repeats while its box
+    // is still open opens no second box: the call returns at once. `cause`
+    // names where it came from, so that the box can close itself once that
+    // cause has gone (closeErrors).
+    static void error(const QString& message, const QString& cause = QString());
+    // Closes the open error boxes of one cause, as if answered.
+    static void closeErrors(const QString& cause);
+    // The start-up failure box, titled "Application Error".
+    // `address` stands for the code address at which the failure arose: the
+    // start-up step that failed.
+    static void applicationError(const QString& className, const QString& module, quintptr address,
+                                 const QString& message);
+
+    // Closes every open box as if cancelled (the application is ending).
+    static void closeAll();
+    static int openCount();
+
+private:
+    static void run(QMessageBox& box, const QString& cause = QString());
+};
+
+} // namespace app

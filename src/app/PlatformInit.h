@@ -1,0 +1,18 @@
+#pragma once
+
+namespace app {
+
+// Services the database layer needs on the user-interface thread: COM on
+// Windows, nothing elsewhere. Lives for the whole run.
+class PlatformInit {
+public:
+    PlatformInit();
+    ~PlatformInit();
+    PlatformInit(const PlatformInit&) = delete;
+    PlatformInit& operator=(const PlatformInit&) = delete;
+
+private:
+    bool m_initialised = false;
+};
+
+} // namespace app

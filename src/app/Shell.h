@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ShellServices.h"
+#include "ShowState.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace board {
+class TActiveJobsForm;
+}
+
+namespace app {
+
+class Application;
+
+// The process: creates the board and then the data module, shows the board
+// as the system asked, runs the event loop and shuts down in order.
+class Shell final : public ShellServices {
+public:
+    Shell(Application& application, const QString& executablePath, const ShowStateSource& showState);
+    ~Shell() override;
+
+    // Returns the exit status: 0 after the board has closed, 1 after a
+    // start-up failure.
+    int run();
+
+    QString title() const override { return m_title; }
+    void information(const QString& text) override;
+    void closeMainWindow() override;
+    void restoreApplication() override;
+    bool applicationMinimized() const override;
+    void reportError(const QString& message, const QString& cause) override;
+    void resolved(const QString& cause) override;
+
+private:
+    bool start();
+    void shutDown();
+
+    Application& m_app;
+    QString m_executable;
+    QString m_title;
+    const ShowStateSource& m_showState;
+    bool m_minimized = false;
+    bool m_everShown = false;
+    bool m_closing = false;
+};
+
+} // namespace app

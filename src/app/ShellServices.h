@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// What the shell does for the board: its boxes, closing the main window,
+// and restoring a minimised application.
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+    virtual QString title() const = 0;
+    virtual void information(const QString& text) = 0;
+    // Ends the application: the event loop stops once the request is taken.
+    virtual void closeMainWindow() = 0;
+    // If minimised, brings the application back (showing the board for the
+    // first time when it started minimised); otherwise nothing.
+    virtual void restoreApplication() = 0;
+    // Whether the application is minimised now.
+    virtual bool applicationMinimized() const = 0;
+    // A failure in a handler: shown in the error box (one box per failure
+    // while it repeats); `cause` lets the box close itself via resolved().
+    virtual void reportError(const QString& message, const QString& cause) = 0;
+    virtual void resolved(const QString& cause) = 0;
+};
+
+} // namespace app

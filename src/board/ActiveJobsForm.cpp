@@ -1,0 +1,285 @@
+#include "ActiveJobsForm.h"
+
+#include "BandColours.h"
+#include "BoardFonts.h"
+#include "Clock.h"
+#include "DataModule.h"
+#include "EngineError.h"
+#include "JobsDM.h"
+#include "ShellServices.h"
+#include "SystemColours.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <cmath>
+
+namespace board {
+
+TActiveJobsForm* ActiveJobsForm = nullptr;
+
+namespace {
+
+constexpr int kDesignWidth = 1384;
+constexpr int kDesignHeight = 1012;
+constexpr double kMillisecond = 1.0 / 86400000.0;
+
+// Two date-times compare equal when less than a millisecond apart.
+int compareTimes(double a, double b)
+{
+    if (std::fabs(a - b) < kMillisecond)
+        return 0;
+    return a < b ? -1 : 1;
+}
+
+} // namespace
+
+QStringList TActiveJobsForm::designedColumns()
+{
+    return {
+        QStringLiteral("Task\t12\tTask\tF"),
+        QStringLiteral("Name\t24\tName\tF"),
+        QStringLiteral("DueDate\t10\tDue Date\tF"),
+        QStringLiteral("LocationABV\t8\tLocation\tF"),
+        QStringLiteral("GraveNo\t5\tG. No\tF"),
+        QStringLiteral("Section\t23\tSection\tF"),
+        QStringLiteral("TcReceived\t4\tTc\tF"),
+        QStringLiteral("Incy\t4\tIncy\tF"),
+    };
+}
+
+TActiveJobsForm::TActiveJobsForm(app::ShellServices& shell, const Clock* clock)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_shell(shell)
+    , m_clock(clock)
+{
+    if (!m_clock) {
+        m_ownClock = std::make_unique<SystemClock>();
+        m_clock = m_ownClock.get();
+    }
+    setObjectName(QStringLiteral("ActiveJobsForm"));
+    setWindowTitle(QStringLiteral("Active Jobs"));
+    resize(kDesignWidth, kDesignHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, widgets::systemColour(widgets::BtnFaceRole));
+    setPalette(pal);
+    setFont(boardFont(QStringLiteral("MS Sans Serif"), 11, false));
+
+    // Children in creation order, which is also their stacking order.
+    Button1 = new QPushButton(QStringLiteral("&Screen Size"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(1184, 760, 75, 25);
+    JobsGrid = new widgets::DBGrid(this);
+    JobsGrid->setObjectName(QStringLiteral("JobsGrid"));
+    JobsGrid->setGeometry(0, 0, 1400, 995);
+    wwCheckBox1 = new widgets::LampControl(QStringLiteral("wwCheckBox1"), this);
+    wwCheckBox2 = new widgets::LampControl(QStringLiteral("wwCheckBox2"), this);
+    IncyCB = new widgets::LampControl(QStringLiteral("IncyCB"), this);
+    for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
+        lamp->images = &LEDImages;
+    wwCheckBox1->dataField = QStringLiteral("TcReceived");
+    wwCheckBox2->dataField = QStringLiteral("Invoiced");
+    IncyCB->dataField = QStringLiteral("Inscription");
+    setTabOrder(JobsGrid, Button1);
+
+    JobsGrid->setDataFont(boardFont(QStringLiteral("Tahoma"), 24, true));
+    JobsGrid->setTitleFont(boardFont(QStringLiteral("MS Sans Serif"), 24, true));
+    JobsGrid->setSelected(designedColumns());
+    JobsGrid->setFindControl([this](const QString& name) -> widgets::LampControl* {
+        return findChild<widgets::LampControl*>(name);
+    });
+
+    // Event bindings of the design.
+    JobsGrid->setCalcCellColors([this](engine::Field* f, int s, bool h, widgets::DBGrid::CellFont& font, QBrush& b) {
+        JobsGridCalcCellColors(f, s, h, font, b);
+    });
+    JobsGrid->setOnDblClick([this] { JobsGridDblClick(); });
+    JobsGrid->setOnPaintDone([this](const QString& failure) {
+        // A colour text that cannot be converted is reported once the paint is
+        // over (a box cannot open inside a paint), and only while it fails.
+        if (failure.isEmpty()) {
+            m_shell.resolved(QStringLiteral("paint"));
+            return;
+        }
+        QTimer::singleShot(0, this, [this, failure] { m_shell.reportError(failure, QStringLiteral("paint")); });
+    });
+    QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    // The grid and the lamps wait for the data module.
+    jobdata::PendingBindings::instance().add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
+        JobsGrid->setDataSource(source);
+        for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
+            lamp->dataSource = source;
+    });
+
+    Timer1.setInterval(5000);
+    Timer1.start();
+    if (!Timer1.isActive())
+        throw engine::EngineError("Not enough timers available");
+
+    FormCreate();
+    winId(); // the window exists from here on, still hidden
+}
+
+TActiveJobsForm::~TActiveJobsForm()
+{
+    Timer1.stop();
+    if (ActiveJobsForm == this)
+        ActiveJobsForm = nullptr;
+}
+
+void TActiveJobsForm::FormCreate()
+{
+    FirstShow = true;
+}
+
+void TActiveJobsForm::FormShow()
+{
+    ++m_showRuns;
+    // The band steps.
+    BandColours.resetAll("clNone");
+    const int found = LoadBandColours(jobdata::JobsDM->OptionsTable);
+    if (found < 5 && FirstShow)
+        m_shell.information(QString::fromStdString(*colourWarningText(found)));
+    FormResizer1.record(this, {Button1, JobsGrid, wwCheckBox1, wwCheckBox2, IncyCB});
+    jobdata::JobsDM->JobsTable.setFilter("(Active) AND NOT(Invoiced)");
+    jobdata::JobsDM->JobsTable.setFiltered(true);
+    FirstShow = false;
+}
+
+void TActiveJobsForm::FormResize()
+{
+    FormResizer1.rescale();
+}
+
+void TActiveJobsForm::Timer1Timer()
+{
+    if (!jobdata::JobsDM)
+        return; // no data module: start-up has not finished
+    try {
+        LoadBandColours(jobdata::JobsDM->OptionsTable);
+        makeStayOnTop();
+        m_shell.restoreApplication();
+        jobdata::JobsDM->JobsTable.refresh();
+        JobsGrid->repaintNow();
+        // The nightly close, from 00:01:01.002 to 00:59:59.999.
+        const double now = m_clock->now();
+        const double today = std::floor(now);
+        const double from = today + (61.0 * 1000.0 + 1.0) * kMillisecond;
+        const double until = today + 3600.0 * 1000.0 * kMillisecond;
+        m_shell.resolved(QStringLiteral("tick"));
+        if (compareTimes(now, from) > 0 && compareTimes(now, until) < 0)
+            JobsGridDblClick();
+    } catch (const std::exception& e) {
+        m_shell.reportError(QString::fromUtf8(e.what()), QStringLiteral("tick"));
+    }
+}
+
+void TActiveJobsForm::JobsGridDblClick()
+{
+    m_shell.closeMainWindow();
+}
+
+void TActiveJobsForm::Button1Click()
+{
+    const QRect outer = frameGeometry();
+    m_shell.information(QStringLiteral("Form Height = %1 Width = %2").arg(outer.height()).arg(outer.width()));
+}
+
+void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, widgets::DBGrid::CellFont& font, QBrush&)
+{
+    const double due = jobdata::JobsDM ? jobdata::JobsDM->JobsTableField("DueDate").asDateTime() : 0.0;
+    const RuleOutcome rule = colourRule(due, m_clock->now(), BandColours);
+    if (rule.strikeOut)
+        font.font.setStrikeOut(true);
+    if (rule.band > 0)
+        font.color = widgets::colourOf(rule.colour);
+}
+
+void TActiveJobsForm::makeStayOnTop()
+{
+    if (m_stayOnTop)
+        return;
+    m_stayOnTop = true;
+    const bool wasVisible = isVisible();
+    if (m_inShow) {
+        // Still waiting on the colour warning: the flag is applied when the
+        // show routine is over, without running it again.
+        m_suppressShowRoutine = true;
+        return;
+    }
+    setWindowFlag(Qt::WindowStaysOnTopHint, true); // hides the window
+    if (wasVisible)
+        show(); // shown anew as a stay-on-top window: the show routine runs again
+}
+
+void TActiveJobsForm::place()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, width(), height());
+    move(std::max(0, (desktop.width() - width()) / 2), std::max(0, (desktop.height() - height()) / 2));
+}
+
+void TActiveJobsForm::showFirstTime(bool maximized)
+{
+    place();
+    if (maximized)
+        showMaximized();
+    else
+        show();
+    JobsGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void TActiveJobsForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    JobsGrid->layoutGrid();
+    if (m_inShow)
+        return; // the show routine never runs inside itself
+    if (m_suppressShowRoutine && m_stayOnTop && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        m_suppressShowRoutine = false;
+        return;
+    }
+    m_inShow = true;
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        m_inShow = false;
+        m_shell.reportError(QString::fromUtf8(e.what()), QStringLiteral("show"));
+    }
+    m_inShow = false;
+    if (m_suppressShowRoutine) {
+        // A tick made the board stay on top while the warning was open.
+        QTimer::singleShot(0, this, [this] {
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            show();
+        });
+    }
+}
+
+void TActiveJobsForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TActiveJobsForm::keyPressEvent(QKeyEvent* event)
+{
+    // The button's accelerator, S with or without Alt, whatever has the focus.
+    if (event->key() == Qt::Key_S && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        Button1->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace board

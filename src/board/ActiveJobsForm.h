@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DBGrid.h"
+#include "FormResizer.h"
+#include "LampControl.h"
+#include "LampImages.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace app {
+class ShellServices;
+}
+
+namespace board {
+
+class Clock;
+
+// The board: a borderless window filled by the job grid, with a hidden
+// "&Screen Size" button under the grid and three hidden lamp controls.
+class TActiveJobsForm : public QWidget {
+public:
+    // Builds the board from its design: the controls in creation order, the
+    // timer started, the grid and lamps bound to "JobsDM.JobsDS" once that
+    // module exists; then FormCreate runs and the window is made, hidden.
+    explicit TActiveJobsForm(app::ShellServices& shell, const Clock* clock = nullptr);
+    ~TActiveJobsForm() override;
+
+    // The design's components, in creation order.
+    QPushButton* Button1 = nullptr;
+    widgets::DBGrid* JobsGrid = nullptr;
+    widgets::LampControl* wwCheckBox1 = nullptr;
+    widgets::LampControl* wwCheckBox2 = nullptr;
+    widgets::LampControl* IncyCB = nullptr;
+    widgets::LampImages LEDImages;
+    widgets::FormResizer FormResizer1;
+    QTimer Timer1;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void Timer1Timer();
+    void JobsGridDblClick();
+    void Button1Click();
+    void JobsGridCalcCellColors(engine::Field* field, int state, bool highlight, widgets::DBGrid::CellFont& font,
+                                QBrush& brush);
+
+    // For the shell.
+    void showFirstTime(bool maximized);
+    void stopTimer() { Timer1.stop(); }
+    bool firstShow() const { return FirstShow; }
+    bool showRoutineRunning() const { return m_inShow; }
+    bool stayOnTop() const { return m_stayOnTop; }
+    int showRuns() const { return m_showRuns; }
+
+    // The grid's column list as designed.
+    static QStringList designedColumns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void makeStayOnTop();
+    void place();
+
+    app::ShellServices& m_shell;
+    const Clock* m_clock;
+    std::unique_ptr<Clock> m_ownClock;
+    bool FirstShow = false;
+    bool m_inShow = false;
+    bool m_stayOnTop = false;
+    bool m_placed = false;
+    bool m_suppressShowRoutine = false;
+    int m_showRuns = 0;
+};
+
+// The process-wide reference to the board.
+extern TActiveJobsForm* ActiveJobsForm;
+
+} // namespace board

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ColourText.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Table;
+}
+
+namespace board {
+
+// The five band colour texts, entries 1 to 5 for the options rows "Band 1"
+// to "Band 5". One per process: empty at start, reset at every show of the
+// board, reloaded at every tick, released at the end. The texts are kept
+// exactly as stored and converted only when a cell is painted.
+class BandColourTexts {
+public:
+    std::string& operator[](int band) { return m_texts.at(static_cast<std::size_t>(band - 1)); }
+    const std::string& operator[](int band) const { return m_texts.at(static_cast<std::size_t>(band - 1)); }
+    void resetAll(const std::string& text) { m_texts.fill(text); }
+    void release() { m_texts = {}; }
+
+private:
+    std::array<std::string, 5> m_texts;
+};
+
+extern BandColourTexts BandColours;
+
+// Looks "Band 1" to "Band 5" up in the options table, in that order, and
+// stores each one found; returns how many were found. A store error stops at
+// that band and goes on to the caller.
+int LoadBandColours(engine::Table& optionsTable);
+
+// The colour warning for n bands found (0 to 4), or nothing for 5.
+std::optional<std::string> colourWarningText(int found);
+
+// The colour rule for one cell. `due` and `now` are date-times (days with
+// the time as the fraction). Each band test that passes converts its text
+// afresh; the highest band reached wins; an overdue row is struck through in
+// band 5's colour. Throws EConvertError from a text that does not convert.
+struct RuleOutcome {
+    int band = 0;                 // 0: the grid's own colour
+    ColourValue colour = 0;       // when band > 0
+    bool strikeOut = false;
+};
+RuleOutcome colourRule(double due, double now, const BandColourTexts& bands);
+
+} // namespace board

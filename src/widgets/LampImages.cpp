@@ -1,0 +1,45 @@
+#include "LampImages.h"
+
+#include <cmath>
+
+namespace widgets {
+
+namespace {
+
+// A lamp 15 pixels across on rows 0 to 14: a dark rim, the body in the
+// lamp's colour, and a pale highlight up and to the left, as a lit LED looks.
+QImage drawLamp(QColor body, QColor rim, QColor shine)
+{
+    QImage img(LampImages::kSize, LampImages::kSize, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const double cx = 7.0, cy = 7.0, radius = 7.5;
+    for (int y = 0; y < LampImages::kSize - 1; ++y) {
+        for (int x = 0; x < LampImages::kSize; ++x) {
+            const double dx = x - cx, dy = y - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > radius)
+                continue; // outside the lamp: masked
+            QColor c = body;
+            if (d > radius - 1.25)
+                c = rim;
+            else {
+                const double sx = x - (cx - 2.5), sy = y - (cy - 2.5);
+                const double s = std::sqrt(sx * sx + sy * sy);
+                if (s < 2.2)
+                    c = shine;
+            }
+            img.setPixelColor(x, y, c);
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+LampImages::LampImages()
+    : m_red(drawLamp(QColor(220, 20, 20), QColor(110, 0, 0), QColor(255, 170, 170)))
+    , m_green(drawLamp(QColor(20, 200, 40), QColor(0, 90, 10), QColor(180, 255, 180)))
+{
+}
+
+} // namespace widgets

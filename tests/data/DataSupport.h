@@ -1,0 +1,125 @@
+#pragma once
+
+// Helpers for the data tests: a real folder for an alias to name (the
+// connection checks it on disk), alias files, table files served from memory
+// beside it, and a small job table for the engine's own tests.
+
+#include "Database.h"
+#include "EngineError.h"
+#include "JobsDM.h"
+#include "MemoryOpener.h"
+#include "Table.h"
+#include "TableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace datatest {
+
+using paradox::writer::ColumnSpec;
+using paradox::writer::IndexSpec;
+using paradox::writer::Row;
+using paradox::writer::TableFiles;
+using paradox::writer::TableSpec;
+
+// 2024-01-15, the day the fixed-date tests call today.
+inline constexpr std::int32_t kToday = 738900;
+
+// A folder of its own under the system's temporary folder, removed with it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Writes text to a file, making its folders first.
+void writeText(const std::filesystem::path& file, const std::string& text);
+
+// A job database as the board finds it: an alias file naming a real (empty)
+// folder, and the table files served from memory as if they lay in it.
+struct JobFolder {
+    // `aliasExtra` is added to the alias's section (e.g. "USER NAME=FRED\n").
+    explicit JobFolder(const std::string& aliasExtra = "");
+
+    TempFolder temp;
+    std::string dataFolder;
+    std::string aliasFile;
+    testsupport::MemoryOpener opener;
+
+    // Puts the files as dataFolder/stem + extension, replacing what was there.
+    void put(const std::string& stem, const TableFiles& files);
+    std::string pathOf(const std::string& fileName) const { return dataFolder + "/" + fileName; }
+    // The demo order and options tables.
+    void putDemo(std::int32_t today = kToday);
+
+    // Settings for the data module, reading through the opener and never sleeping.
+    jobdata::DataModuleSettings settings() const;
+    // The same for a database component made by a test.
+    void configure(engine::Database& database) const;
+    paradox::ReadOptions readOptions() const;
+};
+
+// A row of `spec` with the named values and every other field blank; names
+// match columns without regard to case. A name that is not a column fails the test.
+Row rowOf(const TableSpec& spec, const std::map<std::string, paradox::Value>& values);
+// `spec` with one column's type (and size) changed, or renamed.
+TableSpec withColumnType(TableSpec spec, const std::string& name, paradox::FieldType type, std::uint8_t size);
+TableSpec withColumnName(TableSpec spec, const std::string& name, const std::string& newName);
+
+// A small job table for the engine's tests: OrderNo (key), Name, DueDate,
+// Active, Invoiced.
+struct Job {
+    std::string orderNo;
+    std::string name;
+    std::optional<std::int32_t> due; // days after kToday; blank when unset
+    std::optional<bool> active = true;
+    std::optional<bool> invoiced = false;
+};
+TableSpec smallJobSpec(std::vector<IndexSpec> indexes = {{{"DueDate"}, "", false, false}});
+std::vector<Row> smallJobRows(const std::vector<Job>& jobs);
+std::vector<engine::FieldDef> smallJobDefs();
+
+// Opens a table component named "JobsTable" on the folder's OrderHead.DB,
+// ordered by `indexFieldNames`, and its database.
+struct OpenJobs {
+    explicit OpenJobs(const JobFolder& folder, const std::string& indexFieldNames = "DueDate");
+    engine::Database database{"JobsData"};
+    engine::Table table{"JobsTable"};
+    void open();
+};
+
+// Every row's value of `field` in the table's order. The current row is
+// kept; the window may scroll, so read its place first.
+std::vector<std::string> column(engine::Table& table, const std::string& field);
+// The value of `field` in the current row ("" when there is none).
+std::string current(engine::Table& table, const std::string& field);
+
+// Runs `action` and returns the message of the EngineError it throws; records
+// a failure when it throws nothing or something else.
+template <typename Action>
+std::string engineError(Action&& action)
+{
+    try {
+        action();
+    } catch (const engine::EngineError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "threw something other than EngineError: " << e.what();
+        return {};
+    }
+    ADD_FAILURE() << "expected an EngineError, nothing was thrown";
+    return {};
+}
+
+} // namespace datatest
