@@ -516,13 +516,13 @@ int main(int argc, char** argv)
         printRow("refresh, one record changed", results, [](const Result& r) { return ms(r.refreshOne); });
         printRow("peak memory after open (VmHWM)", results, [](const Result& r) {
             return r.peakKiB < 0 ? std::string("-")
-                                 : mib(static_cast<std::uint64_t>(r.peakKiB) * 1024) + (r.peakIsFresh ? "" : " *");
+                                 : mib(static_cast<std::uint64_t>(r.peakKiB) * 1024) + (r.peakIsFresh ? "" : " **");
         });
 #ifdef JOBBOARD_HAVE_PXLIB
         printRow("pxlib open (PX_open_fp)", results, [](const Result& r) { return ms(r.pxOpen); });
         printRow("pxlib fetch every record (PX_get_record)", results, [](const Result& r) { return ms(r.pxFetch); });
         printRow("pxlib fetch + decode, no memos", results, [](const Result& r) { return ms(r.pxScan); });
-        printRow("values decoded, no memos: reader / pxlib", results, [](const Result& r) {
+        printRow("values decoded, no memos: reader / pxlib *", results, [](const Result& r) {
             return withCommas(r.ours.values) + " / " + withCommas(r.px.values);
         });
         std::printf("\n");
@@ -549,8 +549,11 @@ int main(int argc, char** argv)
                 status = 1;
             }
         }
+#ifdef JOBBOARD_HAVE_PXLIB
+        std::printf("  * pxlib returns a blank date (all bytes zero) as a value, so it counts more\n");
+#endif
         if (anyPeakStale)
-            std::printf("  * the peak could not be reset; it includes what came before\n");
+            std::printf("  ** the peak could not be reset; it includes what came before\n");
 
         std::printf("\nTargets (reported, not enforced):\n");
         for (const auto& r : results) {

@@ -8,6 +8,10 @@ PACKAGES=(
   libgtest-dev          # unit tests
   pxlib-dev             # tests and benchmarks only: an independent Paradox writer/reader
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers
+  qt6-base-dev libgl-dev    # the board's window, grid, timer and boxes
+  fonts-wine                # Tahoma and MS Sans Serif look-alikes, loaded by file
+  xvfb xdotool x11-utils imagemagick  # a virtual screen, input and screenshots for runs without a display
+  faketime                  # whole-program tests at a set time of day
 )
 
 missing=()

@@ -16,6 +16,10 @@ int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 // Opens the job database through its alias exactly as the board does.
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const jobdata::DataModuleSettings& settings = {});
+// The rows of `jobs`, each with the band it is painted in (0-5) and
+// "struck" for an overdue row; the colour warning, if any, on err.
+int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const jobdata::DataModuleSettings& settings = {});
 // The jobs the board lists: active, uninvoiced, in due-date order.
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const jobdata::DataModuleSettings& settings = {});

@@ -14,7 +14,9 @@ const char* kUsage =
     "       jobdb schema DIR/TABLE.DB   version, fields and indexes\n"
     "       jobdb demo DIR              write a demo job database into DIR\n"
     "       jobdb check                 open the TarrowData alias and both tables as the board does\n"
-    "       jobdb jobs                  the jobs the board lists, in due-date order\n";
+    "       jobdb jobs                  the jobs the board lists, in due-date order\n"
+    "       jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
+    "                                   those jobs with their colour band and strike-out\n";
 
 } // namespace
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
         return jobdb::runCheck(args, std::cout, std::cerr);
     if (command == "jobs")
         return jobdb::runJobs(args, std::cout, std::cerr);
+    if (command == "board")
+        return jobdb::runBoard(args, std::cout, std::cerr);
     if (command == "--help" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -1,0 +1,139 @@
+#include "BandColours.h"
+#include "Commands.h"
+#include "DemoDatabase.h"
+#include "JobsDM.h"
+#include "MemoryOpener.h"
+#include "TableWriter.h"
+#include "ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace board;
+using paradox::writer::Row;
+
+namespace {
+
+constexpr std::int32_t kToday = 740000;
+
+// A job database in memory: the demo order table and an options table of
+// the test's choosing, behind a real (empty) alias folder.
+class BandDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path()
+            / ("bands-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(m_dir);
+        std::ofstream(m_dir / "aliases.ini") << "[TarrowData]\nDriver=PARADOX\nPath=" << m_dir.string() << "\n";
+        for (const auto& [ext, bytes] : paradox::writer::buildTable(demo::orderTableSpec(), demo::demoJobs(kToday)))
+            m_folder.files[(m_dir / ("OrderHead" + ext)).string()] = bytes;
+        BandColours.release();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(m_dir);
+        BandColours.release();
+    }
+
+    void setOptions(const std::vector<Row>& rows)
+    {
+        for (const auto& [ext, bytes] : paradox::writer::buildTable(demo::optionsTableSpec(), rows))
+            m_folder.files[(m_dir / ("Options" + ext)).string()] = bytes;
+    }
+    jobdata::DataModuleSettings settings()
+    {
+        jobdata::DataModuleSettings s;
+        s.aliasFiles = std::vector<std::string>{(m_dir / "aliases.ini").string()};
+        s.opener = &m_folder;
+        s.readOptions.sleep = [](std::chrono::milliseconds) {};
+        return s;
+    }
+    static Row row(const std::string& name, const std::string& value)
+    {
+        return {name, value.empty() ? paradox::Value(paradox::Blank{}) : paradox::Value(value)};
+    }
+
+    std::filesystem::path m_dir;
+    testsupport::MemoryOpener m_folder;
+};
+
+TEST_F(BandDatabase, CountsTheBandRowsFoundAndLeavesTheOthersAlone)
+{
+    setOptions({row("Band 2", "clGreen"), row("Band 4", ""), row("band 1", "clRed"), row("Band 10", "clBlue"),
+                row("Company", "Tarrow")});
+    jobdata::TJobsDM dm(settings());
+    BandColours.resetAll("kept");
+    EXPECT_EQ(LoadBandColours(dm.OptionsTable), 2);
+    EXPECT_EQ(BandColours[1], "kept"); // "band 1" differs in case: no match
+    EXPECT_EQ(BandColours[2], "clGreen");
+    EXPECT_EQ(BandColours[3], "kept");
+    EXPECT_EQ(BandColours[4], "");     // a blank value counts and reads empty
+    EXPECT_EQ(BandColours[5], "kept");
+}
+
+TEST_F(BandDatabase, SeesRowsWrittenSinceTheTableOpenedAndKeepsRemovedOnes)
+{
+    setOptions({row("Band 1", "clRed"), row("Band 2", "clGreen")});
+    jobdata::TJobsDM dm(settings());
+    EXPECT_EQ(LoadBandColours(dm.OptionsTable), 2);
+    setOptions({row("Band 2", "$00FF00"), row("Band 3", "clBlue")});
+    EXPECT_EQ(LoadBandColours(dm.OptionsTable), 2);
+    EXPECT_EQ(BandColours[1], "clRed"); // its row went: the last text stays
+    EXPECT_EQ(BandColours[2], "$00FF00");
+    EXPECT_EQ(BandColours[3], "clBlue");
+}
+
+TEST_F(BandDatabase, AStoreErrorStopsAtThatBandAndGoesOnToTheCaller)
+{
+    setOptions({row("Band 1", "clRed"), row("Band 2", "clGreen"), row("Band 3", "clBlue"), row("Band 4", "clLime"),
+                row("Band 5", "clFuchsia")});
+    jobdata::TJobsDM dm(settings());
+    BandColours.resetAll("old");
+    // The options table becomes unreadable after the first two look-ups.
+    const std::string options = (m_dir / "Options.DB").string();
+    int lookups = 0;
+    m_folder.onOpen = [&](const std::string& path) {
+        if (path == options && ++lookups == 3)
+            m_folder.unreadable.push_back(options);
+    };
+    EXPECT_THROW(LoadBandColours(dm.OptionsTable), std::exception);
+    EXPECT_EQ(BandColours[1], "clRed");
+    EXPECT_EQ(BandColours[2], "clGreen");
+    EXPECT_EQ(BandColours[3], "old");
+    EXPECT_EQ(BandColours[5], "old");
+}
+
+TEST_F(BandDatabase, JobdbBoardGivesEachRowItsBandAndTheWarning)
+{
+    setOptions({row("Band 1", "clRed"), row("Band 3", "clBlue")});
+    std::ostringstream out, err;
+    // "Now" is 14:00 on the day the demo rows were dated from.
+    const auto civil = paradox::civilFromDay(kToday);
+    char at[40];
+    std::snprintf(at, sizeof at, "%04lld-%02u-%02u 14:00:00.000", static_cast<long long>(civil.year), civil.month, civil.day);
+    ASSERT_EQ(jobdb::runBoard({"--at", at}, out, err, settings()), 0) << err.str();
+    EXPECT_EQ(err.str(), "Only two colours have been configured\nPlease use the Custom Color utility\n in the program to correct this error\n");
+    std::istringstream lines(out.str());
+    std::string line;
+    int rows = 0, struck = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        const auto fields = std::count(line.begin(), line.end(), '\t');
+        EXPECT_EQ(fields, 9) << line;
+        if (line.size() >= 7 && line.substr(line.size() - 7) == "\tstruck") {
+            ++struck;
+            EXPECT_NE(line.find("\t5\tstruck"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_GT(struck, 0);
+    EXPECT_NE(out.str().find("\t1\t\n"), std::string::npos);
+    EXPECT_NE(out.str().find("\t3\t\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "BoardRig.h"
+
+#include "BandColours.h"
+#include "DataModule.h"
+#include "DemoDatabase.h"
+#include "Field.h"
+#include "ValueText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace boardtest {
+
+std::int32_t today()
+{
+    return static_cast<std::int32_t>(paradox::dayFromCivil(2024, 1, 15));
+}
+
+double nowDateTime()
+{
+    return board::encodeDateTime(2024, 1, 15, 10, 0, 0);
+}
+
+void setField(Row& row, const std::string& field, paradox::Value value)
+{
+    static const paradox::writer::TableSpec spec = demo::orderTableSpec();
+    const auto it = std::find_if(spec.columns.begin(), spec.columns.end(),
+                                 [&](const paradox::writer::ColumnSpec& c) { return c.name == field; });
+    if (it == spec.columns.end())
+        throw std::invalid_argument("no job field " + field);
+    row.at(static_cast<std::size_t>(it - spec.columns.begin())) = std::move(value);
+}
+
+std::string orderNoOf(std::size_t i)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "TM%05zu", i + 1);
+    return buf;
+}
+
+std::vector<Row> jobsInTurn(std::size_t n, const std::vector<JobLamps>& lamps)
+{
+    std::vector<Row> rows = demo::generatedJobs(n, today(), 20240115u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& r = rows[i];
+        setField(r, "OrderNo", orderNoOf(i));
+        setField(r, "Active", true);
+        setField(r, "Invoiced", false);
+        setField(r, "Task", std::string("Vase"));
+        setField(r, "DueDate", paradox::Date{today() + 1 + static_cast<std::int32_t>(i)});
+        if (i < lamps.size()) {
+            setField(r, "TcReceived", lamps[i].tc ? paradox::Value(*lamps[i].tc) : paradox::Value(paradox::Blank{}));
+            setField(r, "Incy", lamps[i].incy ? paradox::Value(*lamps[i].incy) : paradox::Value(paradox::Blank{}));
+        }
+    }
+    return rows;
+}
+
+BoardRig::BoardRig()
+{
+    build(demo::demoJobs(today()));
+}
+
+BoardRig::BoardRig(const std::vector<Row>& jobs)
+{
+    build(jobs);
+}
+
+JobFiles::JobFiles(const std::vector<Row>& jobs)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    const std::string folder = m_dir.path().toStdString();
+    paradox::writer::writeTable(folder, "OrderHead", paradox::writer::buildTable(demo::orderTableSpec(), jobs));
+    paradox::writer::writeTable(folder, "Options",
+                                paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions()));
+    const QString aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
+    QFile file(aliases);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the alias file");
+    file.write(("[TarrowData]\nDriver=PARADOX\nPath=" + folder + "\n").c_str());
+    file.close();
+    m_aliasFile = aliases.toStdString();
+}
+
+jobdata::DataModuleSettings JobFiles::settings() const
+{
+    jobdata::DataModuleSettings settings;
+    settings.aliasFiles = std::vector<std::string>{m_aliasFile};
+    return settings;
+}
+
+ModuleRig::ModuleRig(const std::vector<Row>& jobs)
+    : m_files(jobs)
+    , m_module(std::make_unique<jobdata::TJobsDM>(m_files.settings()))
+{
+}
+
+ModuleRig::~ModuleRig()
+{
+    m_module.reset();
+    jobdata::PendingBindings::instance().clear();
+}
+
+void BoardRig::build(const std::vector<Row>& jobs)
+{
+    m_files = std::make_unique<JobFiles>(jobs);
+    // In the shell's order: the board waits for the module, which binds it.
+    m_form = std::make_unique<board::TActiveJobsForm>(shell, &clock);
+    m_form->stopTimer();
+    m_module = std::make_unique<jobdata::TJobsDM>(m_files->settings());
+}
+
+BoardRig::~BoardRig()
+{
+    // The module first (its bindings are undone while the board still
+    // exists), then the board; the bindings it left waiting go with it.
+    m_module.reset();
+    m_form.reset();
+    jobdata::PendingBindings::instance().clear();
+    board::BandColours.release();
+}
+
+bool BoardRig::show()
+{
+    m_form->showFirstTime(false);
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return false;
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        return false;
+    m_form->JobsGrid->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([this] { return m_form->JobsGrid->gridFocused(); });
+}
+
+std::string BoardRig::currentOrderNo()
+{
+    const engine::Field* f = m_module->JobsTable.findField("OrderNo");
+    return f ? f->asString() : std::string();
+}
+
+} // namespace boardtest
