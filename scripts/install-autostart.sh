@@ -61,7 +61,7 @@ cat > "$CONFIG/autostart/jobboard.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Active Jobs
-Exec=env JOBBOARD_SHOW_STATE=maximized $BOARD
+Exec=sh -c "systemctl --user start jobboard.service || env JOBBOARD_SHOW_STATE=maximized $BOARD"
 X-GNOME-Autostart-enabled=true
 DESKTOP
 

@@ -258,6 +258,30 @@ TEST_F(Refresh, TheCurrentJobIsKeptOrTheNextInOrderOrElseThePrevious)
     }
 }
 
+TEST_F(Refresh, ARewriteThatRepacksTheBlocksIsReadWhole)
+{
+    // The same number of jobs laid into blocks another way: every record may
+    // have moved, so no block-by-block shortcut applies.
+    const std::pair<const char*, std::function<void(TableSpec&)>> layouts[] = {
+        {"three to a block", [](TableSpec& s) { s.recordsPerBlock = 3; }},
+        {"blocks out of file order", [](TableSpec& s) { s.scatterBlocks = true; }},
+    };
+    for (const auto& [what, relayout] : layouts) {
+        SCOPED_TRACE(what);
+        start(baseJobs());
+        moveToJob("TM03");
+        job(m_jobs, "TM03").due = 9;
+        job(m_jobs, "TM05").invoiced = true;
+        TableSpec spec = spreadSpec();
+        relayout(spec);
+        m_folder.put("OrderHead", buildTable(spec, smallJobRows(m_jobs)));
+        table().refresh();
+        EXPECT_EQ(column(table(), "OrderNo"), (Names{"TM01", "TM02", "TM04", "TM06", "TM03"}));
+        EXPECT_EQ(current(table(), "OrderNo"), "TM03");
+        EXPECT_EQ(current(table(), "DueDate"), "2024-01-24");
+    }
+}
+
 TEST_F(Refresh, AfterEmptyTheFirstJobThatReturnsIsCurrent)
 {
     start(baseJobs());
