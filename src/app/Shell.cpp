@@ -6,6 +6,7 @@
 #include "Boxes.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
+#include "LoginDialog.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -40,7 +41,9 @@ void createBoard(Shell& shell)
 
 void createDataModule()
 {
-    g_module = std::make_unique<jobdata::TJobsDM>();
+    jobdata::DataModuleSettings settings;
+    settings.loginPrompt = askLogin;
+    g_module = std::make_unique<jobdata::TJobsDM>(settings);
 }
 
 } // namespace
