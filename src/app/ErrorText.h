@@ -13,7 +13,8 @@ std::string startupMessage(const std::string& message);
 std::string runtimeMessage(const std::string& message);
 
 // The application title: the executable's file name without its folder, cut
-// at its first ".", every character after the first lower-cased.
+// at its first ".", the first character upper-cased and every one after it
+// lower-cased ("jobboard" -> "Jobboard").
 std::string titleFromExecutable(const std::string& path);
 
 } // namespace app

@@ -12,7 +12,9 @@ public:
     PlatformInit& operator=(const PlatformInit&) = delete;
 
 private:
+#ifdef _WIN32
     bool m_initialised = false;
+#endif
 };
 
 } // namespace app

@@ -107,7 +107,10 @@ TActiveJobsForm::TActiveJobsForm(app::ShellServices& shell, const Clock* clock)
         QTimer::singleShot(0, this, [this, failure] { m_shell.reportError(failure, QStringLiteral("paint")); });
     });
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    // Queued, so that the tick runs after the timer's own dispatch: a box the
+    // tick opens then goes on receiving ticks (a timer never fires inside its
+    // own dispatch), and a failure's box can close itself once a tick succeeds.
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
 
     // The grid and the lamps wait for the data module.
     jobdata::PendingBindings::instance().add("JobsDM", "JobsDS", [this](engine::DataSource* source) {

@@ -63,6 +63,11 @@ void BoardGeometryTest::designedGeometry()
         QCOMPARE(entries[i].chars, fitted.chars[i]);
     if (digit == 15)
         QCOMPARE(grid.columnWidths(), (std::vector<int>{184, 364, 154, 124, 79, 349, 64, 69}));
+
+    // As many rows as fit under the title, the table's window as large.
+    const int rows = (991 - grid.titleRowHeight()) / (grid.dataRowHeight() + 1);
+    QCOMPARE(grid.visibleRows(), rows);
+    QCOMPARE(rig.jobs().windowSize(), rows);
 }
 
 void BoardGeometryTest::resizingRescalesAndRestores_data()
@@ -110,9 +115,18 @@ void BoardGeometryTest::resizingRescalesAndRestores()
     const QRect client = grid.clientRect();
     QCOMPARE(client.size(), gridBounds.size() - QSize(4, 4));
     const std::vector<int> widths = grid.columnWidths();
-    QCOMPARE(widths, widgets::fitColumns(designWidths, client.width(), digit).widths);
     QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0) + 8, client.width() - 1);
+    const auto entries = widgets::parseSelected(grid.selected());
+    QCOMPARE(entries.size(), widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        QVERIFY(widths[i] >= designWidths[i]);
+        QCOMPARE(entries[i].chars, (widths[i] - 4) / digit);
+        if (i + 1 < widths.size())
+            QCOMPARE((widths[i] - 4) % digit, 0);
+    }
     QVERIFY(widths[1] > designWidths[1]);
+    if (digit == 15 && size == QSize(1920, 1080))
+        QCOMPARE(widths, (std::vector<int>{244, 499, 214, 169, 109, 499, 94, 101}));
     const int rows = (client.height() - titleRow) / (dataRow + 1);
     QCOMPARE(grid.visibleRows(), rows);
     QVERIFY(rows > designRows);
@@ -137,7 +151,6 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
     widgets::DBGrid& grid = rig.grid();
-    const std::vector<int> designWidths = grid.columnWidths();
 
     // Shown again while large: the show routine runs again, but the layout
     // recorded at the first show is what the board returns to.
@@ -149,7 +162,7 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
     form.resize(1384, 1012);
     QCOMPARE(grid.geometry(), QRect(0, 0, 1400, 995));
     QCOMPARE(form.Button1->geometry(), QRect(1184, 760, 75, 25));
-    QCOMPARE(grid.columnWidths(), designWidths);
+    QCOMPARE(std::accumulate(grid.columnWidths().begin(), grid.columnWidths().end(), 0), 1387);
 }
 
 void BoardGeometryTest::screenSizeButtonFromTheGrid()

@@ -190,8 +190,10 @@ void GridPaintTest::noScrollBarsAndTheRightEdgeCutOff()
     // The grid's right-hand line and frame are beyond the window's edge.
     const QRgb silver = widgets::colourOf(widgets::clSilverValue).rgb();
     QCOMPARE(rgbAt(seen, lastCell.right() + 1, lastCell.center().y()), silver | 0xFF000000u);
-    for (int y = lastCell.top(); y < grid.cellRect(0, grid.visibleRows() - 1).bottom(); ++y)
-        QVERIFY2(rgbAt(shot, 1383, y) != (silver | 0xFF000000u), qPrintable(QStringLiteral("line at y %1").arg(y)));
+    for (int k = 0; k < grid.visibleRows(); ++k) {
+        const int y = grid.cellRect(kIncyColumn, k).center().y();
+        QCOMPARE(rgbAt(shot, 1383, y), kWhite);
+    }
     // Below the grid, the window's own face.
     const QRgb face = widgets::systemColour(widgets::BtnFaceRole).rgb();
     for (int y = grid.height(); y < 1012; ++y)

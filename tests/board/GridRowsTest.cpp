@@ -17,25 +17,54 @@ class GridRowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void boardLayoutShows29Rows();
+    void layout33And32Shows29Rows();
     void rowsFitTheClientArea_data();
     void rowsFitTheClientArea();
 };
 
-void GridRowsTest::boardLayoutShows29Rows()
+namespace {
+
+// The bold Tahoma size whose line is this high here, or 0.
+int tahomaSizeWithHeight(int height)
 {
-    boardtest::BoardRig rig(boardtest::jobsInTurn(80));
-    QVERIFY(rig.show());
-    widgets::DBGrid& grid = rig.grid();
-    if (QFontMetrics(grid.titleFont()).height() != 29 || QFontMetrics(grid.dataFont()).height() != 29)
-        QSKIP(qPrintable(QStringLiteral("the board's fonts are %1 and %2 here, not 29 px high")
-                             .arg(board::faceDescription(grid.titleFont()), board::faceDescription(grid.dataFont()))));
-    QCOMPARE(grid.clientRect().height(), 991);
-    QCOMPARE(grid.titleRowHeight(), 33);
-    QCOMPARE(grid.dataRowHeight(), 32);
-    QCOMPARE(grid.visibleRows(), 29); // (991 - 33) div 33
-    QCOMPARE(rig.jobs().windowSize(), 29);
-    QCOMPARE(rig.jobs().windowCount(), 29);
+    for (int pixels = 10; pixels <= 60; ++pixels)
+        if (QFontMetrics(board::boardFont(QStringLiteral("Tahoma"), pixels, true)).height() == height)
+            return pixels;
+    return 0;
+}
+
+// A grid of the board's columns in a host window of its own, bound to the module.
+widgets::DBGrid* makeGrid(QWidget& host, boardtest::ModuleRig& rig, const QFont& title, const QFont& data, int height)
+{
+    host.resize(1400, std::max(height, 100));
+    auto* grid = new widgets::DBGrid(&host);
+    grid->setSelected(board::TActiveJobsForm::designedColumns());
+    grid->setDataFont(data);
+    grid->setTitleFont(title);
+    grid->setGeometry(0, 0, 1400, height);
+    grid->setDataSource(&rig.module().JobsDS);
+    grid->layoutGrid();
+    return grid;
+}
+
+} // namespace
+
+void GridRowsTest::layout33And32Shows29Rows()
+{
+    // Fonts 29 pixels high, as the board's Tahoma is on Windows.
+    const int pixels = tahomaSizeWithHeight(29);
+    if (pixels == 0)
+        QSKIP("no Tahoma size gives a 29-pixel line here");
+    const QFont font = board::boardFont(QStringLiteral("Tahoma"), pixels, true);
+    boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
+    QWidget host;
+    widgets::DBGrid* grid = makeGrid(host, rig, font, font, 995);
+    QCOMPARE(grid->clientRect().height(), 991);
+    QCOMPARE(grid->titleRowHeight(), 33);
+    QCOMPARE(grid->dataRowHeight(), 32);
+    QCOMPARE(grid->visibleRows(), 29); // (991 - 33) div 33
+    QCOMPARE(rig.module().JobsTable.windowSize(), 29);
+    QCOMPARE(rig.module().JobsTable.windowCount(), 29);
 }
 
 void GridRowsTest::rowsFitTheClientArea_data()
@@ -66,15 +95,8 @@ void GridRowsTest::rowsFitTheClientArea()
 
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    host.resize(1400, std::max(gridHeight, 100));
-    auto* grid = new widgets::DBGrid(&host);
-    grid->setSelected(board::TActiveJobsForm::designedColumns());
-    grid->setDataFont(board::boardFont(face, dataPixels, true));
-    grid->setTitleFont(board::boardFont(face, titlePixels, true));
-    grid->setGeometry(0, 0, 1400, gridHeight);
-    grid->setDataSource(&rig.module().JobsDS);
-    grid->layoutGrid();
-
+    widgets::DBGrid* grid = makeGrid(host, rig, board::boardFont(face, titlePixels, true),
+                                     board::boardFont(face, dataPixels, true), gridHeight);
     const int titleRow = QFontMetrics(grid->titleFont()).height() + 4;
     const int dataRow = QFontMetrics(grid->dataFont()).height() + 3;
     QCOMPARE(grid->titleRowHeight(), titleRow);
@@ -95,7 +117,9 @@ void GridRowsTest::rowsFitTheClientArea()
         QVERIFY(grid->cellRect(0, rows).bottom() > client.bottom());
     }
 
-    // Resizing lays the rows out again.
+    // Resizing the shown grid lays the rows out again.
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
     grid->resize(1400, gridHeight + dataRow + 1);
     QCOMPARE(grid->visibleRows(), std::max(1, (client.height() + dataRow + 1 - titleRow) / (dataRow + 1)));
     QCOMPARE(rig.module().JobsTable.windowSize(), grid->visibleRows());

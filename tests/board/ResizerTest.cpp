@@ -104,8 +104,8 @@ void ResizerTest::restoresExactBoundsAfterOddSizes()
     for (const QSize s : {QSize(1001, 777), QSize(2999, 1501), QSize(1385, 1013), QSize(1383, 1011), QSize(3841, 2161),
                           QSize(1383, 1013)})
         f.resizeTo(s.width(), s.height());
-    QCOMPARE(f.button->geometry(), QRect(1184, 760, 75, 25));
-    QVERIFY(f.grid->geometry() != QRect(0, 0, 1400, 995)); // 1383 x 1013 is not the design
+    // 1383 x 1013 is not the design: 1184 * 1383 / 1384 = 1183.1, 760 * 1013 / 1012 = 760.8.
+    QCOMPARE(f.button->geometry(), QRect(1183, 761, 75, 25));
     f.resizeTo(1384, 1012);
     QCOMPARE(f.button->geometry(), QRect(1184, 760, 75, 25));
     QCOMPARE(f.grid->geometry(), QRect(0, 0, 1400, 995));

@@ -16,9 +16,6 @@ namespace jobdb {
 
 namespace {
 
-constexpr const char* kJobColumns[] = {"Task", "Name", "DueDate", "LocationABV", "GraveNo", "Section",
-                                       "TcReceived", "Incy"};
-
 // "YYYY-MM-DD HH:MM:SS.mmm" as a date-time (days since 1899-12-30).
 bool parseMoment(const std::string& text, double& out)
 {
@@ -69,26 +66,19 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "usage: jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n";
         return 1;
     }
-    try {
-        jobdata::TJobsDM dm(settings);
+    std::string failure;
+    int found = 5;
+    const int status = runOnJobDatabase(settings, out, err, [&](jobdata::TJobsDM& dm) {
         // What the board does at its show: reset and load the band colours,
         // then filter to active, uninvoiced jobs.
         board::BandColours.resetAll("clNone");
-        const int found = board::LoadBandColours(dm.OptionsTable);
+        found = board::LoadBandColours(dm.OptionsTable);
         dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
         dm.JobsTable.setFiltered(true);
-        std::vector<engine::Field*> columns;
-        for (const char* name : kJobColumns)
-            columns.push_back(&dm.JobsTableField(name));
         engine::Field& due = dm.JobsTableField("DueDate");
         std::string text;
-        std::string failure;
         for (int row = 0; row < dm.JobsTable.recordCount(); ++row) {
             dm.JobsTable.moveTo(row);
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (c) text += '\t';
-                text += escapeField(columns[c]->asString());
-            }
             board::RuleOutcome rule;
             try {
                 rule = board::colourRule(due.asDateTime(), now, board::BandColours);
@@ -98,18 +88,17 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 if (failure.empty())
                     failure = app::runtimeMessage(e.what());
             }
-            text += '\t' + std::to_string(rule.band) + '\t' + (rule.strikeOut ? "struck" : "") + '\n';
+            text += jobColumns(dm) + '\t' + std::to_string(rule.band) + '\t' + (rule.strikeOut ? "struck" : "") + '\n';
         }
-        out << text;
-        if (const auto warning = board::colourWarningText(found))
-            err << *warning << '\n';
-        if (!failure.empty())
-            err << failure << '\n';
-        return 0;
-    } catch (const std::exception& e) {
-        err << app::startupMessage(e.what()) << '\n';
-        return 1;
-    }
+        return text;
+    });
+    if (status != 0)
+        return status;
+    if (const auto warning = board::colourWarningText(found))
+        err << *warning << '\n';
+    if (!failure.empty())
+        err << failure << '\n';
+    return 0;
 }
 
 } // namespace jobdb

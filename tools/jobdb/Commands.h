@@ -2,6 +2,7 @@
 
 #include "JobsDM.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,5 +27,16 @@ int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 // Tab-separated text: tab, line feed, carriage return and backslash escaped.
 std::string escapeField(const std::string& text);
+
+// Runs a command that reads one table: the text it makes goes to out whole,
+// or, when reading fails, a message naming the table goes to err (exit 1).
+int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
+               const std::function<std::string()>& makeText);
+// Runs a command on the job database opened as the board opens it; a failure
+// prints what the start-up failure box would say (exit 1).
+int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& out, std::ostream& err,
+                     const std::function<std::string(jobdata::TJobsDM&)>& makeText);
+// The board's grid columns of the job table's current row, tab-separated.
+std::string jobColumns(jobdata::TJobsDM& dm);
 
 } // namespace jobdb

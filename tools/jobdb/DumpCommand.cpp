@@ -24,16 +24,33 @@ std::string escapeField(const std::string& text)
     return out;
 }
 
+int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
+               const std::function<std::string()>& makeText)
+{
+    try {
+        // The whole text is made first, so a value that fails half-way
+        // leaves no partial table on standard output.
+        const std::string text = makeText();
+        out << text;
+        out.flush();
+        return 0;
+    } catch (const paradox::ParadoxError& e) {
+        err << "jobdb: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err << "jobdb: " << path << ": " << e.what() << '\n';
+        return 1;
+    }
+}
+
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.size() != 1) {
         err << "usage: jobdb dump DIR/TABLE.DB\n";
         return 1;
     }
-    try {
+    return runOnTable(args[0], out, err, [&] {
         const auto table = paradox::ParadoxTable::open(args[0]);
-        // Build the whole text first, so a value that fails half-way leaves
-        // no partial table on standard output.
         std::string text;
         const auto& fields = table->fields();
         for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -48,16 +65,8 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             }
             text += '\n';
         }
-        out << text;
-        out.flush();
-        return 0;
-    } catch (const paradox::ParadoxError& e) {
-        err << "jobdb: " << e.what() << '\n';
-        return 1;
-    } catch (const std::exception& e) {
-        err << "jobdb: " << args[0] << ": " << e.what() << '\n';
-        return 1;
-    }
+        return text;
+    });
 }
 
 } // namespace jobdb

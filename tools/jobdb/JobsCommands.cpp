@@ -8,13 +8,32 @@
 
 namespace jobdb {
 
-namespace {
+int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& out, std::ostream& err,
+                     const std::function<std::string(jobdata::TJobsDM&)>& makeText)
+{
+    try {
+        jobdata::TJobsDM dm(settings);
+        out << makeText(dm);
+        return 0;
+    } catch (const std::exception& e) {
+        err << app::startupMessage(e.what()) << '\n';
+        return 1;
+    }
+}
 
-// Columns of `jobdb jobs`: the board's grid columns, in its order.
-constexpr const char* kJobColumns[] = {"Task", "Name", "DueDate", "LocationABV", "GraveNo", "Section",
-                                       "TcReceived", "Incy"};
-
-} // namespace
+std::string jobColumns(jobdata::TJobsDM& dm)
+{
+    // The board's grid columns, in its order.
+    static const char* const names[] = {"Task", "Name", "DueDate", "LocationABV", "GraveNo", "Section",
+                                        "TcReceived", "Incy"};
+    std::string text;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (i)
+            text += '\t';
+        text += escapeField(dm.JobsTableField(names[i]).asString());
+    }
+    return text;
+}
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const jobdata::DataModuleSettings& settings)
@@ -23,8 +42,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "usage: jobdb check\n";
         return 1;
     }
-    try {
-        jobdata::TJobsDM dm(settings);
+    return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
         std::string text;
         text += "alias\t" + dm.JobsData.aliasName() + "\t" + dm.JobsData.alias().file + "\n";
         text += "folder\t" + dm.JobsData.folder() + "\n";
@@ -37,12 +55,8 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
             + (index->file.empty() ? std::string() : " (" + index->file + ")") + "\n";
         text += "table\t" + dm.OptionsTable.tableName() + "\t" + std::to_string(dm.OptionsTable.recordCount())
             + " rows\n";
-        out << text;
-        return 0;
-    } catch (const std::exception& e) {
-        err << app::startupMessage(e.what()) << '\n';
-        return 1;
-    }
+        return text;
+    });
 }
 
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -52,28 +66,16 @@ int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "usage: jobdb jobs\n";
         return 1;
     }
-    try {
-        jobdata::TJobsDM dm(settings);
+    return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
         dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
         dm.JobsTable.setFiltered(true);
-        std::vector<engine::Field*> columns;
-        for (const char* name : kJobColumns)
-            columns.push_back(&dm.JobsTableField(name));
         std::string text;
         for (int row = 0; row < dm.JobsTable.recordCount(); ++row) {
             dm.JobsTable.moveTo(row);
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (c) text += '\t';
-                text += escapeField(columns[c]->asString());
-            }
-            text += '\n';
+            text += jobColumns(dm) + '\n';
         }
-        out << text;
-        return 0;
-    } catch (const std::exception& e) {
-        err << app::startupMessage(e.what()) << '\n';
-        return 1;
-    }
+        return text;
+    });
 }
 
 } // namespace jobdb

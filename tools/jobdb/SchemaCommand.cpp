@@ -14,7 +14,7 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "usage: jobdb schema DIR/TABLE.DB\n";
         return 1;
     }
-    try {
+    return runOnTable(args[0], out, err, [&] {
         const auto table = paradox::ParadoxTable::open(args[0]);
         const auto& h = table->header();
         const auto indexes = paradox::discoverIndexes(args[0], h);
@@ -45,16 +45,8 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
                 + paradox::indexFlagsText(ix) + "\t" + ix.file
                 + (ix.problem.empty() ? std::string() : "\t" + escapeField(ix.problem)) + "\n";
         }
-        out << text;
-        out.flush();
-        return 0;
-    } catch (const paradox::ParadoxError& e) {
-        err << "jobdb: " << e.what() << '\n';
-        return 1;
-    } catch (const std::exception& e) {
-        err << "jobdb: " << args[0] << ": " << e.what() << '\n';
-        return 1;
-    }
+        return text;
+    });
 }
 
 } // namespace jobdb
