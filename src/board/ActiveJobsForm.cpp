@@ -26,12 +26,16 @@ constexpr int kDesignWidth = 1384;
 constexpr int kDesignHeight = 1012;
 constexpr double kMillisecond = 1.0 / 86400000.0;
 
-// Two date-times compare equal when less than a millisecond apart.
+// Two date-times compare equal when they fall in the same millisecond. They
+// are compared as whole milliseconds: a day count and its fraction cannot hold
+// a millisecond exactly, so their difference may come out a little under one.
 int compareTimes(double a, double b)
 {
-    if (std::fabs(a - b) < kMillisecond)
+    const long long ma = std::llround(a * 86400000.0);
+    const long long mb = std::llround(b * 86400000.0);
+    if (ma == mb)
         return 0;
-    return a < b ? -1 : 1;
+    return ma < mb ? -1 : 1;
 }
 
 } // namespace

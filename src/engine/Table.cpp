@@ -299,10 +299,12 @@ void Table::refresh()
     const int place = m_cursor.placeInWindow();
     std::vector<std::uint8_t> orderKey, identity;
     const bool hadCurrent = m_cursor.current() >= 0;
+    const bool keyed = m_store->header().kind == paradox::FileKind::KeyedTable;
+    std::uint32_t currentRecord = 0;
     if (hadCurrent) {
-        const std::uint32_t r = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
-        orderKey.assign(keyOf(r), keyOf(r) + ob);
-        identity = identityOf(r);
+        currentRecord = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
+        orderKey.assign(keyOf(currentRecord), keyOf(currentRecord) + ob);
+        identity = identityOf(currentRecord);
     }
 
     paradox::RefreshResult result;
@@ -334,6 +336,14 @@ void Table::refresh()
                     position = static_cast<int>(i);
                     break;
                 }
+        // A table without a key knows its rows only by their bytes; when
+        // the records stayed in their places, a job edited in place is the
+        // one in the same place.
+        if (position < 0 && !keyed && !result.layoutChanged) {
+            const auto it = std::find(rows.begin(), rows.end(), currentRecord);
+            if (it != rows.end())
+                position = static_cast<int>(it - rows.begin());
+        }
         if (position < 0)
             position = at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
     } else if (!rows.empty()) {

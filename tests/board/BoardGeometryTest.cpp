@@ -162,7 +162,8 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
     form.resize(1384, 1012);
     QCOMPARE(grid.geometry(), QRect(0, 0, 1400, 995));
     QCOMPARE(form.Button1->geometry(), QRect(1184, 760, 75, 25));
-    QCOMPARE(std::accumulate(grid.columnWidths().begin(), grid.columnWidths().end(), 0), 1387);
+    const std::vector<int> widths = grid.columnWidths();
+    QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0) + 8, 1395);
 }
 
 void BoardGeometryTest::screenSizeButtonFromTheGrid()

@@ -28,12 +28,12 @@ double nowDateTime()
 
 void setField(Row& row, const std::string& field, paradox::Value value)
 {
-    static const paradox::writer::TableSpec spec = demo::orderTableSpec();
-    const auto it = std::find_if(spec.columns.begin(), spec.columns.end(),
+    static const paradox::writer::TableSpec layout = demo::orderTableSpec();
+    const auto it = std::find_if(layout.columns.begin(), layout.columns.end(),
                                  [&](const paradox::writer::ColumnSpec& c) { return c.name == field; });
-    if (it == spec.columns.end())
+    if (it == layout.columns.end())
         throw std::invalid_argument("no job field " + field);
-    row.at(static_cast<std::size_t>(it - spec.columns.begin())) = std::move(value);
+    row.at(static_cast<std::size_t>(it - layout.columns.begin())) = std::move(value);
 }
 
 std::string orderNoOf(std::size_t i)

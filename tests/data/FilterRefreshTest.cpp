@@ -208,6 +208,18 @@ TEST_F(Refresh, TheCurrentJobIsKeptOrTheNextInOrderOrElseThePrevious)
          {"TM01", "TM02", "TM03", "TM07", "TM04", "TM05", "TM06"}, "TM03"},
         {"a new job", "TM03", [](auto& j) { j.push_back({"TM00", "Castle", 3}); },
          {"TM01", "TM02", "TM00", "TM03", "TM04", "TM05", "TM06"}, "TM03"},
+        {"the current job deleted and another added", "TM03",
+         [](auto& j) {
+             drop(j, "TM03");
+             j.push_back({"TM08", "Castle", 8});
+         },
+         {"TM01", "TM02", "TM04", "TM05", "TM06", "TM08"}, "TM04"},
+        {"every record shifted by a deletion and an addition", "TM04",
+         [](auto& j) {
+             drop(j, "TM01");
+             j.push_back({"TM08", "Castle", 8});
+         },
+         {"TM02", "TM03", "TM04", "TM05", "TM06", "TM08"}, "TM04"},
         {"the current job deleted, the next two invoiced", "TM03",
          [](auto& j) {
              drop(j, "TM03");
@@ -448,4 +460,24 @@ TEST_F(Refresh, AClosedTableCannotBeRefreshed)
 }
 
 } // namespace
+TEST_F(Refresh, InATableWithoutAKeyAJobEditedInPlaceStaysCurrent)
+{
+    // Without a key a job is known by its bytes; an edit that moves no
+    // record must not throw the cursor to another job.
+    TableSpec unkeyed = spreadSpec();
+    unkeyed.keyFields = 0;
+    m_jobs = baseJobs();
+    m_folder.put("OrderHead", buildTable(unkeyed, smallJobRows(m_jobs)));
+    m_open = std::make_unique<OpenJobs>(m_folder);
+    m_open->open();
+    table().setFilter(kBoardFilter);
+    table().setFiltered(true);
+    moveToJob("TM04");
+    job(m_jobs, "TM04").name = "Marsh-Hebblethwaite";
+    m_folder.put("OrderHead", buildTable(unkeyed, smallJobRows(m_jobs)));
+    table().refresh();
+    EXPECT_EQ(current(table(), "OrderNo"), "TM04");
+    EXPECT_EQ(current(table(), "Name"), "Marsh-Hebblethwaite");
+}
+
 } // namespace datatest

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 
 namespace datatest {
@@ -129,6 +130,21 @@ TEST_F(JobsModule, ReadsTheFolderOnDiskAndSeesItRewritten)
     EXPECT_EQ(current(dm.JobsTable, "OrderNo"), "TM00002");
     ASSERT_TRUE(dm.OptionsTable.locate("OptionName", "Band 5"));
     EXPECT_EQ(dm.OptionsTableOptionValue().asString(), "clRed");
+}
+
+TEST_F(JobsModule, AnAliasPathEndingInASlashWorks)
+{
+    JobFolder folder;
+    demo::writeDemoDatabase(folder.dataFolder, kToday);
+    writeText(folder.aliasFile, "[TarrowData]\nDriver=PARADOX\nPath=" + folder.dataFolder + "/\n");
+    jobdata::DataModuleSettings settings = folder.settings();
+    settings.opener = nullptr;
+    jobdata::TJobsDM dm(settings);
+    ASSERT_NE(dm.JobsTable.index(), nullptr);
+    EXPECT_EQ(dm.JobsTable.index()->file, "OrderHead.X05");
+    EXPECT_EQ(dm.JobsTable.recordCount(), 38);
+    ASSERT_TRUE(dm.JobsTable.locate("OrderNo", "TM00014"));
+    EXPECT_GT(dm.JobsTableField("Inscription").asString().size(), 2048u);
 }
 
 TEST_F(JobsModule, TableFilesNamedInAnotherCaseAreFound)

@@ -1,0 +1,170 @@
+// repaint_bench: full repaints of the board, at its designed 1384 x 1012 and
+// maximised on a 3840 x 2160 screen, with the demo jobs and enough generated
+// ones to fill every row shown. Prints the median, 90th percentile and best
+// time of each; timing never makes it fail.
+//   QT_QPA_PLATFORM=offscreen build/bin/repaint_bench [REPAINTS]
+
+#include "ActiveJobsForm.h"
+#include "BandColours.h"
+#include "DataModule.h"
+#include "DemoDatabase.h"
+#include "JobsDM.h"
+#include "ShellServices.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every box returns at once; nothing is asked of the shell during a repaint.
+class QuietShell final : public app::ShellServices {
+public:
+    QString title() const override { return QStringLiteral("Active Jobs"); }
+    void information(const QString& text) override { std::printf("information: %s\n", qPrintable(text)); }
+    void closeMainWindow() override {}
+    void restoreApplication() override {}
+    bool applicationMinimized() const override { return false; }
+    void reportError(const QString& message, const QString& cause) override
+    {
+        std::printf("error (%s): %s\n", qPrintable(cause), qPrintable(message));
+    }
+    void resolved(const QString&) override {}
+};
+
+struct Figures {
+    double median = 0;
+    double p90 = 0;
+    double best = 0;
+};
+
+Figures measure(int repaints, const std::function<void()>& once)
+{
+    for (int i = 0; i < 10; ++i)
+        once(); // warm the glyph caches and the canvas
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(repaints));
+    QElapsedTimer timer;
+    for (int i = 0; i < repaints; ++i) {
+        timer.start();
+        once();
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
+    return {at(0.5), at(0.9), ms.front()};
+}
+
+void waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+}
+
+void report(const char* what, const Figures& f, double target)
+{
+    std::printf("  %-34s median %7.3f ms   p90 %7.3f ms   best %7.3f ms   target %5.1f ms  %s\n", what, f.median, f.p90,
+                f.best, target, f.median <= target ? "(within)" : "(over)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    QApplication app(argc, argv);
+
+    // The demo jobs and 400 generated ones (about three in four pass the
+    // board's filter): more than the rows shown at either size.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const std::string folder = dir.path().toStdString();
+    const std::int32_t today = demo::localToday();
+    auto jobs = demo::demoJobs(today);
+    const auto more = demo::generatedJobs(400, today, 7u);
+    const auto orderNo = static_cast<std::size_t>(0); // OrderNo leads the layout; keep the keys apart
+    for (auto row : more) {
+        row[orderNo] = "G" + std::get<std::string>(row[orderNo]);
+        jobs.push_back(std::move(row));
+    }
+    paradox::writer::writeTable(folder, "OrderHead", paradox::writer::buildTable(demo::orderTableSpec(), jobs));
+    paradox::writer::writeTable(folder, "Options",
+                                paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions()));
+    const QString aliases = dir.filePath(QStringLiteral("aliases.ini"));
+    {
+        QFile file(aliases);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(aliases));
+            return 1;
+        }
+        file.write(("[TarrowData]\nDriver=PARADOX\nPath=" + folder + "\n").c_str());
+    }
+
+    QuietShell shell;
+    auto form = std::make_unique<board::TActiveJobsForm>(shell);
+    form->stopTimer();
+    jobdata::DataModuleSettings settings;
+    settings.aliasFiles = std::vector<std::string>{aliases.toStdString()};
+    auto module = std::make_unique<jobdata::TJobsDM>(settings);
+    form->showFirstTime(false);
+    waitUntil([&] { return form->isVisible() && form->JobsGrid->gridFocused(); });
+
+    widgets::DBGrid* grid = form->JobsGrid;
+    std::printf("repaint_bench: %d repaints each, platform %s, %d jobs on the board\n", repaints,
+                qPrintable(QGuiApplication::platformName()), module->JobsTable.recordCount());
+    struct Size {
+        int width, height;
+        double target;
+        const char* name;
+    };
+    const Size sizes[] = {{1384, 1012, 5.0, "designed"}, {3840, 2160, 16.0, "maximised on 3840x2160"}};
+    for (const Size& s : sizes) {
+        form->resize(s.width, s.height);
+        QCoreApplication::processEvents();
+        std::printf("%s: window %dx%d, grid %dx%d, %d rows shown, %d filled, digit %d px\n", s.name, form->width(),
+                    form->height(), grid->width(), grid->height(), grid->visibleRows(),
+                    module->JobsTable.windowCount(), grid->digitWidth());
+        report("JobsGrid->repaintNow()", measure(repaints, [&] { grid->repaintNow(); }), s.target);
+        QImage canvas(grid->size(), QImage::Format_RGB32);
+        report("render into a canvas", measure(repaints, [&] {
+                   QPainter p(&canvas);
+                   grid->render(&p);
+               }), s.target);
+        // Scrolling a row each time, so the rows read change as on a live board.
+        int step = 1;
+        report("a row down, then repaintNow()", measure(repaints, [&] {
+                   if (module->JobsTable.moveBy(step) == 0) {
+                       step = -step;
+                       module->JobsTable.moveBy(step);
+                   }
+                   grid->repaintNow();
+               }), s.target);
+    }
+
+    module.reset();
+    form.reset();
+    jobdata::PendingBindings::instance().clear();
+    board::BandColours.release();
+    return 0;
+}
