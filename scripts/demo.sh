@@ -21,7 +21,7 @@ build/bin/jobdb check
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Starting the board on $DISPLAY; double-click the grid to close it."
-  exec build/bin/jobboard
+  exec build/bin/JobBoard
 fi
 
 # No display: a virtual screen of 1920 x 1080 at 96 dpi.
@@ -33,7 +33,7 @@ XVFB=$!
 trap 'kill $BOARD 2>/dev/null || true; kill $XVFB 2>/dev/null || true' EXIT
 export DISPLAY=":$DISPLAY_NUMBER"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-build/bin/jobboard &
+build/bin/JobBoard &
 BOARD=$!
 sleep 7   # past the first five-second refresh
 SHOT="$ROOT/build/board-screenshot.png"

@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$DATA" ] || { echo "usage: $0 --data FOLDER [--at HH:MM]" >&2; exit 1; }
-BOARD="$ROOT/build/bin/jobboard"
+BOARD="$ROOT/build/bin/JobBoard"
 [ -x "$BOARD" ] || ./scripts/build.sh
 
 CONFIG="${XDG_CONFIG_HOME:-$HOME/.config}"

@@ -25,8 +25,6 @@ std::string titleFromExecutable(const std::string& path)
     const auto dot = name.find('.');
     if (dot != std::string::npos)
         name.erase(dot);
-    if (!name.empty())
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     for (std::size_t i = 1; i < name.size(); ++i)
         name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
     return name;

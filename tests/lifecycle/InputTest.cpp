@@ -54,9 +54,8 @@ void InputTest::sizeBoxFromKey()
     b.tick();
 
     // The key goes where the keyboard would send it: the grid has the focus.
-    QWidget* target = b.form().focusWidget() ? b.form().focusWidget() : b.form().JobsGrid;
-    QCOMPARE(target, static_cast<QWidget*>(b.form().JobsGrid));
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(b.form().focusWidget(), static_cast<QWidget*>(b.form().JobsGrid));
+    QTest::keyClick(b.form().JobsGrid, static_cast<Qt::Key>(key), modifiers);
     if (box) {
         QTRY_COMPARE_WITH_TIMEOUT(b.shell.informations, QStringList{kSizeText}, 3000);
     } else {

@@ -6,7 +6,6 @@
 #include "Field.h"
 #include "ValueText.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>

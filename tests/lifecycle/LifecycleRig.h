@@ -45,8 +45,8 @@ public:
     explicit JobFolder(const std::vector<int>& bands);
 
     void writeOptions(const std::vector<int>& bands);
-    // Rewrites the order table with the demo jobs, the first `invoiced`
-    // jobs the board lists marked invoiced.
+    // Rewrites the order table with the demo jobs, the first `invoiced` of
+    // them (in the table's own order) that the board would list marked invoiced.
     void writeJobs(int invoiced);
     // Removes every file of a table (e.g. "Options": .DB and .PX).
     void removeTable(const std::string& stem);

@@ -4,11 +4,9 @@
 
 #include "LifecycleRig.h"
 
-#include "BandColours.h"
 
 #include <QTest>
 
-#include <optional>
 
 using namespace lifecycle;
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The data folder is renamed away while the board runs: one error box
+# (titled "Jobboard") appears and stays the only one over the following
+# ticks; when the folder comes back the box closes by itself within two
+# ticks and the board runs on.
+. "$(dirname "$0")/lib.sh"
+
+start_screen
+make_database
+start_board
+wait_window "Active Jobs" 15 >/dev/null
+sleep 6 # past the first tick
+
+mv "$DATA" "$DATA.away"
+most=0
+seen_at=""
+for i in $(seq 40); do # 16 s: three ticks and more
+  sleep 0.4
+  n=$(count_windows_titled "Jobboard")
+  (( n > most )) && most=$n
+  [ -z "$seen_at" ] && (( n > 0 )) && seen_at=$i
+done
+note "error boxes at most: $most (first seen after $((seen_at * 4 / 10)) s)"
+[ "$most" -eq 1 ] || fail "$most error boxes, expected exactly one"
+[ "$(count_windows_titled "Jobboard")" -eq 1 ] || fail "the error box closed while the folder was away"
+kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
+box=$(windows_titled "Jobboard" | head -n1)
+text=$(read_box_text "$box")
+note "box text: $text"
+if [ -n "${E2E_CLIPBOARD:-}" ]; then
+  [[ "$text" == *"$DATA"* && "$text" == *.DB* ]] || fail "the box does not name the missing table: '$text'"
+fi
+
+mv "$DATA.away" "$DATA"
+back=$(date +%s%N)
+wait_no_window "Jobboard" 12 || fail "the error box did not close by itself within two ticks"
+note "box closed $((($(date +%s%N) - back) / 1000000)) ms after the folder came back"
+sleep 6
+kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
+[ "$(count_windows_titled "Jobboard")" -eq 0 ] || fail "a box opened again"
+[ "$(count_windows_titled "Active Jobs")" -eq 1 ] || fail "the board is not shown"
+
+double_click_at 600 300
+wait_exit 10
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+note "PASS"

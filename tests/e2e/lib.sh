@@ -1,0 +1,192 @@
+# Shared by the end-to-end scripts: a virtual screen of their own, a job
+# database and alias in a temporary folder, the board started on them, and
+# helpers that wait for windows and for the board's exit. Sourced, not run.
+#
+# Every wait has a limit; on any exit the board and the screen are stopped
+# and the temporary folder removed.
+
+set -euo pipefail
+
+SKIP=77
+: "${JOBBOARD:?path of the jobboard executable}"
+: "${JOBDB:?path of the jobdb executable}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WORK:-}" ] && [ -s "$WORK/board.log" ]; then
+    echo "--- board output" >&2
+    cat "$WORK/board.log" >&2
+  fi
+  exit 1
+}
+
+note() { echo "[$(date +%T)] $*"; }
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/jobboard-e2e.XXXXXX")
+XVFB_PID=""
+BOARD_PID=""
+HELPER_PIDS=() # other background processes a script starts, stopped first
+
+cleanup() {
+  local status=$? pid
+  for pid in "${HELPER_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  if [ -n "$BOARD_PID" ] && kill -0 "$BOARD_PID" 2>/dev/null; then
+    # A wrapper (faketime) runs the board as its child: stop that first.
+    pkill -P "$BOARD_PID" 2>/dev/null || true
+    kill "$BOARD_PID" 2>/dev/null || true
+    sleep 0.3
+    kill -9 "$BOARD_PID" 2>/dev/null || true
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A screen of 1920 x 1080 on a display number Xvfb picks itself (-displayfd),
+# so runs side by side never share one.
+start_screen() {
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp \
+    3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
+  DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY
+  for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the screen $DISPLAY does not answer"
+}
+
+# The demo tables in $WORK/data and an alias file naming them.
+make_database() {
+  DATA="$WORK/data"
+  "$JOBDB" demo "$DATA" >/dev/null
+  export XDG_CONFIG_HOME="$WORK/config"
+  export HOME="$WORK/home"
+  mkdir -p "$XDG_CONFIG_HOME/jobboard" "$HOME"
+  printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$DATA" >"$XDG_CONFIG_HOME/jobboard/aliases.ini"
+}
+
+# Starts the board in the background (optionally behind a wrapper such as
+# faketime): start_board [wrapper args...]
+# shellcheck disable=SC2120
+start_board() {
+  unset QT_QPA_PLATFORM
+  "$@" "$JOBBOARD" >"$WORK/board.log" 2>&1 &
+  BOARD_PID=$!
+}
+
+# Prints the ids of the visible windows whose title is exactly $1.
+windows_titled() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+}
+
+count_windows_titled() {
+  windows_titled "$1" | grep -c . || true
+}
+
+# wait_window TITLE SECONDS: waits for one visible window of that title and
+# prints its id.
+wait_window() {
+  local title=$1 limit=$2 id=""
+  for _ in $(seq $((limit * 10))); do
+    id=$(windows_titled "$title" | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "$BOARD_PID" ] && ! kill -0 "$BOARD_PID" 2>/dev/null; then
+      fail "the board ended while waiting for a window titled '$title'"
+    fi
+    sleep 0.1
+  done
+  fail "no window titled '$title' within $limit s"
+}
+
+# wait_no_window TITLE SECONDS
+wait_no_window() {
+  local title=$1 limit=$2
+  for _ in $(seq $((limit * 10))); do
+    [ "$(count_windows_titled "$title")" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit SECONDS: waits for the board to end and sets EXIT_STATUS (read
+# by the scripts); fails when it is still running after that long.
+# shellcheck disable=SC2034
+wait_exit() {
+  local limit=$1
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$BOARD_PID" 2>/dev/null; then
+      EXIT_STATUS=0
+      wait "$BOARD_PID" || EXIT_STATUS=$?
+      BOARD_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the board is still running after $limit s"
+}
+
+# A window's geometry: X Y W H.
+# shellcheck disable=SC2034
+board_geometry() {
+  local id=$1 X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Double-clicks at a point of the screen. (No --sync: it waits for a
+# movement, and there is none when the pointer is already there.)
+double_click_at() {
+  xdotool mousemove "$1" "$2" sleep 0.1 click --repeat 2 --delay 80 1
+}
+
+# A screenshot of a part of the screen: shot FILE X Y W H
+shot() {
+  import -silent -window root -crop "${4}x${5}+${2}+${3}" +repage "$1"
+}
+
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+
+# Prints the text of a box: a triple-click on its first line, dragged to the
+# bottom, selects every line; the primary selection then holds them.
+# shellcheck disable=SC2034
+read_box_text() {
+  local id=$1 X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  local cx=$((X + WIDTH / 2))
+  xdotool mousemove --sync "$cx" $((Y + 20)) click --repeat 2 --delay 60 1 mousedown 1 \
+    mousemove --sync "$cx" $((Y + HEIGHT / 2)) mousemove --sync "$cx" $((Y + HEIGHT - 5)) mouseup 1
+  sleep 0.2
+  if [ -n "${E2E_CLIPBOARD:-}" ]; then
+    timeout 10 "$E2E_CLIPBOARD" selection 2>/dev/null || true
+  fi
+}
+
+# Gives a window the keyboard and types keys into it: press_keys ID KEY...
+press_keys() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --delay 50 "$@"
+}

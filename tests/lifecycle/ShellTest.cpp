@@ -1,0 +1,328 @@
+// The shell in this process: its title, the start-up failure box and exit
+// status 1, and a normal start that shows the board (with its colour warning
+// in a real box) and ends with status 0 after a double-click.
+
+#include "LifecycleRig.h"
+
+#include "ActiveJobsForm.h"
+#include "Application.h"
+#include "Boxes.h"
+#include "DataModule.h"
+#include "DemoDatabase.h"
+#include "ErrorText.h"
+#include "JobsDM.h"
+#include "Shell.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+using namespace lifecycle;
+
+namespace {
+
+class StartNormal final : public app::ShowStateSource {
+public:
+    app::ShowState requested() const override { return app::ShowState::Normal; }
+};
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Watches for modal boxes while the shell runs and hands each new one, once
+// shown, to `onBox` (which answers it).
+class BoxWatcher {
+public:
+    explicit BoxWatcher(std::function<void(QMessageBox&)> onBox)
+        : m_onBox(std::move(onBox))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(20);
+    }
+    std::vector<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_last)
+            return;
+        m_last = box;
+        seen.push_back({box->windowTitle(), box->text(), box->icon()});
+        m_onBox(*box);
+    }
+    std::function<void(QMessageBox&)> m_onBox;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
+void setConfigHome(const QString& folder)
+{
+    qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+    qputenv("HOME", folder.toLocal8Bit());
+}
+
+void writeAlias(const QString& configHome, const std::string& dataFolder)
+{
+    std::filesystem::create_directories(configHome.toStdString() + "/jobboard");
+    std::ofstream(configHome.toStdString() + "/jobboard/aliases.ini")
+        << "[TarrowData]\nDriver=PARADOX\nPath=" << dataFolder << "\n";
+}
+
+void afterRun()
+{
+    jobdata::PendingBindings::instance().clear();
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleFromExecutable_data();
+    void titleFromExecutable();
+    void startupFailure_data();
+    void startupFailure();
+    void normalStartWarnsThenRunsUntilDoubleClick();
+    void startsInTheRequestedShowState_data();
+    void startsInTheRequestedShowState();
+
+private:
+    app::Application& m_app = *static_cast<app::Application*>(QCoreApplication::instance());
+};
+
+void ShellTest::titleFromExecutable_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain name") << "JobBoard" << "Jobboard";
+    QTest::newRow("in a folder") << "/opt/tarrow/bin/JobBoard" << "Jobboard";
+    QTest::newRow("first letter kept as it is") << "jobboard" << "jobboard";
+    QTest::newRow("dotted name") << "BOARD.V2.EXE" << "Board";
+    QTest::newRow("upper case with extension") << "C:\\Tarrow\\JOBBOARD.EXE" << "Jobboard";
+    QTest::newRow("mixed case") << "JobBoard.exe" << "Jobboard";
+    QTest::newRow("cut at the first dot") << "./job.board.v2" << "job";
+    QTest::newRow("one letter") << "j" << "j";
+}
+
+void ShellTest::titleFromExecutable()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(app::titleFromExecutable(path.toStdString())), title);
+}
+
+void ShellTest::startupFailure_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("no alias file") << "none";
+    QTest::newRow("alias names a missing folder") << "missing folder";
+    QTest::newRow("options table missing") << "no options";
+}
+
+void ShellTest::startupFailure()
+{
+    QFETCH(QString, setup);
+    if (std::filesystem::exists("/etc/xdg/jobboard/aliases.ini"))
+        QSKIP("/etc/xdg/jobboard/aliases.ini exists on this machine and would be read");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    setConfigHome(home.path());
+    const std::string aliasFile = home.path().toStdString() + "/jobboard/aliases.ini";
+    QString message;
+    if (setup == "none") {
+        message = QStringLiteral("Unknown database alias 'TarrowData': no alias file was found (looked for %1 and "
+                                 "/etc/xdg/jobboard/aliases.ini).")
+                      .arg(QString::fromStdString(aliasFile));
+    } else if (setup == "missing folder") {
+        const std::string gone = home.path().toStdString() + "/gone";
+        writeAlias(home.path(), gone);
+        message = QStringLiteral("The folder '%1' of alias 'TarrowData' (%2) does not exist.")
+                      .arg(QString::fromStdString(gone), QString::fromStdString(aliasFile));
+    } else {
+        const std::string data = home.path().toStdString() + "/jobs";
+        demo::writeDemoDatabase(data, testDay());
+        std::filesystem::remove(data + "/Options.DB");
+        std::filesystem::remove(data + "/Options.PX");
+        writeAlias(home.path(), data);
+    }
+
+    BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    StartNormal normal;
+    int status = -1;
+    {
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
+        status = shell.run();
+    }
+    afterRun();
+
+    QCOMPARE(status, 1);
+    QCOMPARE(watcher.seen.size(), std::size_t{1});
+    const SeenBox& box = watcher.seen.front();
+    QCOMPARE(box.title, QStringLiteral("Application Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    const QRegularExpression form(QStringLiteral("^Exception EngineError in module JobBoard at ([0-9A-F]{8,16})\\.\\n(.*)$"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    const auto match = form.match(box.text);
+    QVERIFY2(match.hasMatch(), qPrintable(box.text));
+    if (setup == "no options") {
+        QVERIFY2(match.captured(2).contains(QStringLiteral("Options.DB")), qPrintable(box.text));
+        QVERIFY(match.captured(2).endsWith(QLatin1Char('.')));
+    } else {
+        QCOMPARE(match.captured(2), message);
+    }
+    // Nothing of the board is left, and nothing of it was ever shown.
+    QCOMPARE(board::ActiveJobsForm, nullptr);
+    QCOMPARE(jobdata::JobsDM, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->windowTitle()));
+}
+
+void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    setConfigHome(home.path());
+    JobFolder folder({1, 2});
+    writeAlias(home.path(), folder.dataFolder());
+
+    bool boardShownWithBox = false;
+    QRect geometry;
+    BoxWatcher watcher([&](QMessageBox& box) {
+        boardShownWithBox = board::ActiveJobsForm && board::ActiveJobsForm->isVisible();
+        QTest::keyClick(&box, Qt::Key_Return);
+        // Once the box is answered the board runs; the user double-clicks it.
+        QTimer::singleShot(200, [&] {
+            QVERIFY(board::ActiveJobsForm);
+            geometry = board::ActiveJobsForm->frameGeometry();
+            auto* grid = board::ActiveJobsForm->JobsGrid;
+            QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 2).center());
+        });
+    });
+    StartNormal normal;
+    int status = -1;
+    {
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
+        QCOMPARE(shell.title(), QStringLiteral("Jobboard"));
+        status = shell.run();
+    }
+    afterRun();
+
+    QCOMPARE(status, 0);
+    QCOMPARE(watcher.seen.size(), std::size_t{1});
+    QCOMPARE(watcher.seen[0].title, QStringLiteral("Jobboard"));
+    QCOMPARE(watcher.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(watcher.seen[0].text, QStringLiteral("Only two colours have been configured\nPlease use the Custom "
+                                                  "Color utility\n in the program to correct this error"));
+    QVERIFY(boardShownWithBox);
+    QCOMPARE(geometry.size(), QSize(1384, 1012));
+    QCOMPARE(board::ActiveJobsForm, nullptr);
+    QCOMPARE(jobdata::JobsDM, nullptr);
+    QCOMPARE(app::Boxes::openCount(), 0);
+}
+
+void ShellTest::startsInTheRequestedShowState_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // JOBBOARD_SHOW_STATE; empty: unset
+    QTest::addColumn<bool>("visibleAtStart");
+    QTest::addColumn<bool>("maximized");
+
+    QTest::newRow("unset") << QByteArray() << true << false;
+    QTest::newRow("normal") << QByteArray("normal") << true << false;
+    QTest::newRow("maximized") << QByteArray("maximized") << true << true;
+    QTest::newRow("minimized") << QByteArray("minimized") << false << false;
+    QTest::newRow("something else") << QByteArray("fullscreen") << true << false;
+}
+
+void ShellTest::startsInTheRequestedShowState()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(bool, visibleAtStart);
+    QFETCH(bool, maximized);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    setConfigHome(home.path());
+    JobFolder folder;
+    writeAlias(home.path(), folder.dataFolder());
+    if (variable.isEmpty())
+        qunsetenv("JOBBOARD_SHOW_STATE");
+    else
+        qputenv("JOBBOARD_SHOW_STATE", variable);
+
+    struct Seen {
+        bool visible = false;
+        bool maximized = false;
+        bool minimized = false;
+        int showRuns = -1;
+    };
+    Seen atStart, afterTick;
+    auto look = [](Seen& seen) {
+        seen.visible = board::ActiveJobsForm->isVisible();
+        seen.maximized = board::ActiveJobsForm->isMaximized();
+        seen.minimized = board::ActiveJobsForm->isMinimized();
+        seen.showRuns = board::ActiveJobsForm->showRuns();
+    };
+    QTimer::singleShot(100, [&] {
+        QVERIFY(board::ActiveJobsForm);
+        look(atStart);
+        // The first tick, sooner than five seconds.
+        board::ActiveJobsForm->Timer1.setInterval(50);
+        board::ActiveJobsForm->Timer1.start();
+        QTimer::singleShot(400, [&] {
+            QVERIFY(board::ActiveJobsForm);
+            look(afterTick);
+            auto* grid = board::ActiveJobsForm->JobsGrid;
+            QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 2).center());
+        });
+    });
+    BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    const app::SystemShowState system;
+    int status = -1;
+    {
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), system);
+        status = shell.run();
+    }
+    afterRun();
+    qunsetenv("JOBBOARD_SHOW_STATE");
+
+    QCOMPARE(status, 0);
+    QVERIFY(watcher.seen.empty());
+    QCOMPARE(atStart.visible, visibleAtStart);
+    QCOMPARE(atStart.maximized, maximized);
+    QCOMPARE(atStart.showRuns, visibleAtStart ? 1 : 0);
+    // Started minimised, the first tick brings the board up for the first
+    // time, running the show routine once; otherwise the first tick shows it
+    // anew as a stay-on-top window, which runs the routine a second time.
+    QVERIFY(afterTick.visible);
+    QVERIFY(!afterTick.minimized);
+    QCOMPARE(afterTick.maximized, maximized);
+    QCOMPARE(afterTick.showRuns, visibleAtStart ? 2 : 1);
+}
+
+int main(int argc, char** argv)
+{
+    // The shell's board reads the system clock: put this process's local
+    // time at midday, far from the nightly close, whenever the tests run.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    qputenv("TZ", QByteArray("JBT-") + QByteArray::number((12 - utc.tm_hour + 24) % 24));
+    tzset();
+
+    app::Application application(argc, argv);
+    ShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShellTest.moc"
