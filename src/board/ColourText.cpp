@@ -1,5 +1,7 @@
 #include "ColourText.h"
 
+#include "AsciiCase.h"
+
 #include <array>
 #include <string_view>
 
@@ -32,18 +34,6 @@ constexpr std::array<Identifier, 52> kIdentifiers = {{
     {"clMenuHighlight", sys(29)}, {"clMenuBar", sys(30)},
     {"clNone", 0x1FFFFFFF}, {"clDefault", 0x20000000},
 }};
-
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool sameIdentifier(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    return true;
-}
 
 int hexValue(char c)
 {
@@ -110,7 +100,7 @@ EConvertError::EConvertError(const std::string& text)
 ColourValue colourFromText(const std::string& text)
 {
     for (const auto& id : kIdentifiers)
-        if (sameIdentifier(id.name, text))
+        if (paradox::equalsIgnoringAsciiCase(id.name, text))
             return static_cast<ColourValue>(id.value);
     std::int32_t value = 0;
     if (parseInteger(text, value))

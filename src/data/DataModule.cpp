@@ -1,13 +1,14 @@
 #include "DataModule.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 
 namespace jobdata {
 
 bool sameNameNoCase(const std::string& a, const std::string& b)
 {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return up(x) == up(y); });
+    return paradox::equalsIgnoringAsciiCase(a, b);
 }
 
 PendingBindings& PendingBindings::instance()

@@ -1,5 +1,6 @@
 #include "AliasConfig.h"
 
+#include "AsciiCase.h"
 #include "EngineError.h"
 #include "IniFile.h"
 
@@ -85,9 +86,7 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         const auto driver = ini.value(name, "Driver");
         if (!driver || driver->empty())
             throw EngineError("Alias '" + name + "' in " + file + " names no driver (Driver=PARADOX)");
-        alias.driver = *driver;
-        for (auto& c : alias.driver)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        alias.driver = paradox::asciiUpperCopy(*driver);
         if (alias.driver != "PARADOX")
             throw EngineError("Alias '" + name + "' in " + file + " names the driver '" + *driver
                               + "'; only PARADOX is available");

@@ -1,5 +1,6 @@
 #include "FilterLexer.h"
 
+#include "AsciiCase.h"
 #include "EngineError.h"
 
 #include <array>
@@ -28,14 +29,13 @@ bool startsNumber(std::string_view text, std::size_t pos)
     return pos + 1 < text.size() && text[pos] == '.' && isDigit(text[pos + 1]);
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equalsKeyword(std::string_view word, std::string_view keyword)
 {
     if (word.size() != keyword.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (upper(word[i]) != keyword[i])
+        if (paradox::asciiUpper(word[i]) != keyword[i])
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Table.h"
 
+#include "AsciiCase.h"
 #include "Database.h"
 #include "EngineError.h"
 #include "ParadoxError.h"
@@ -14,15 +15,6 @@
 namespace engine {
 
 namespace {
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return out;
-}
 
 std::vector<std::string> splitNames(const std::string& names)
 {
@@ -101,7 +93,7 @@ void Table::open()
     std::string fileName = m_tableName;
     try {
         for (const auto& n : opener.list(folder))
-            if (upper(n) == upper(m_tableName)) {
+            if (paradox::equalsIgnoringAsciiCase(n, m_tableName)) {
                 fileName = n;
                 break;
             }
@@ -166,7 +158,7 @@ void Table::chooseIndex()
             if (ix.fields.size() < wanted.size())
                 return false;
             for (std::size_t i = 0; i < wanted.size(); ++i)
-                if (upper(ix.fields[i]) != upper(wanted[i]))
+                if (!paradox::equalsIgnoringAsciiCase(ix.fields[i], wanted[i]))
                     return false;
             return true;
         };
@@ -216,7 +208,7 @@ void Table::bindFields()
 Field* Table::findField(std::string_view name) const
 {
     for (const auto& f : m_fields)
-        if (upper(f->fieldName()) == upper(name))
+        if (paradox::equalsIgnoringAsciiCase(f->fieldName(), name))
             return f.get();
     return nullptr;
 }
@@ -448,7 +440,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
         const paradox::IndexInfo* other = nullptr;
         for (const auto& ix : m_indexes)
             if (!ix.primary && ix.problem.empty() && !ix.caseInsensitive && !ix.fields.empty()
-                && upper(ix.fields.front()) == upper(field->fieldName())) {
+                && paradox::equalsIgnoringAsciiCase(ix.fields.front(), field->fieldName())) {
                 other = &ix;
                 break;
             }

@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include "AsciiCase.h"
 #include "ParadoxError.h"
 
 #include <cstring>
@@ -29,19 +30,6 @@ const char16_t* tableFor(std::uint16_t number)
     return nullptr;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 void appendUtf8CodePoint(std::string& out, char32_t cp)
@@ -67,7 +55,7 @@ CodePage CodePage::forTable(std::uint16_t number, bool hasNumber, std::string_vi
 {
     if (!hasNumber)
         return byNumber(437);
-    if (number == 0 && equalsNoCase(sortOrderName, "BLROM800"))
+    if (number == 0 && equalsIgnoringAsciiCase(sortOrderName, "BLROM800"))
         return CodePage(0, kRoman8, true);
     return byNumber(number);
 }

@@ -1,5 +1,6 @@
 #include "IndexCatalog.h"
 
+#include "AsciiCase.h"
 #include "ParadoxError.h"
 
 #include <algorithm>
@@ -10,18 +11,10 @@ namespace paradox {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string upperCopy(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), upper);
-    return s;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
-    c = upper(c);
+    c = asciiUpper(c);
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
@@ -61,8 +54,6 @@ TableHeader readIndexHeader(const SourceOpener& opener, const std::string& path)
     return parseHeader(bytes, source->size(), path);
 }
 
-bool sameName(const std::string& a, const std::string& b) { return upperCopy(a) == upperCopy(b); }
-
 } // namespace
 
 std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const TableHeader& table,
@@ -71,13 +62,13 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
     std::vector<IndexInfo> out;
     const std::filesystem::path tp(tablePath);
     const std::string folder = tp.has_parent_path() ? tp.parent_path().string() : std::string(".");
-    const std::string stem = upperCopy(tp.stem().string());
+    const std::string stem = asciiUpperCopy(tp.stem().string());
     const std::vector<std::string> names = opener.list(folder);
 
     auto findFile = [&](const std::string& upperExt) -> std::string {
         for (const auto& n : names) {
             const std::filesystem::path p(n);
-            if (upperCopy(p.stem().string()) == stem && upperCopy(p.extension().string()) == upperExt)
+            if (asciiUpperCopy(p.stem().string()) == stem && asciiUpperCopy(p.extension().string()) == upperExt)
                 return n;
         }
         return {};
@@ -97,12 +88,12 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
     std::vector<Candidate> candidates;
     for (const auto& n : names) {
         const std::filesystem::path p(n);
-        if (upperCopy(p.stem().string()) != stem)
+        if (asciiUpperCopy(p.stem().string()) != stem)
             continue;
-        const auto suffix = indexSuffix(upperCopy(p.extension().string()));
+        const auto suffix = indexSuffix(asciiUpperCopy(p.extension().string()));
         if (!suffix)
             continue;
-        std::string treeExt = upperCopy(p.extension().string());
+        std::string treeExt = asciiUpperCopy(p.extension().string());
         treeExt[1] = 'Y';
         candidates.push_back({suffix->first, suffix->second, n, findFile(treeExt)});
     }
@@ -150,7 +141,7 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
             // the index's own field name and type are trusted first.
             const FieldInfo* match = nullptr;
             for (const auto& tf : table.fields)
-                if (sameName(tf.name, own.name) && tf.type == own.type) {
+                if (equalsIgnoringAsciiCase(tf.name, own.name) && tf.type == own.type) {
                     match = &tf;
                     break;
                 }

@@ -1,5 +1,6 @@
 #include "ParadoxTable.h"
 
+#include "AsciiCase.h"
 #include "ByteOrder.h"
 #include "FieldCodec.h"
 #include "MemoFile.h"
@@ -33,14 +34,6 @@ bool sameStructure(const TableHeader& a, const TableHeader& b)
             return false;
     }
     return true;
-}
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
 }
 
 } // namespace
@@ -344,7 +337,7 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
 int ParadoxTable::fieldIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < m_header.fields.size(); ++i)
-        if (equalsNoCase(m_header.fields[i].name, name))
+        if (equalsIgnoringAsciiCase(m_header.fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -432,7 +425,8 @@ std::string ParadoxTable::memoPath() const
     try {
         for (const auto& name : m_options.opener->list(folder)) {
             const std::filesystem::path candidate(name);
-            if (equalsNoCase(candidate.stem().string(), stem) && equalsNoCase(candidate.extension().string(), ".MB"))
+            if (equalsIgnoringAsciiCase(candidate.stem().string(), stem)
+                && equalsIgnoringAsciiCase(candidate.extension().string(), ".MB"))
                 return m_memoPath = (std::filesystem::path(folder) / name).string();
         }
     } catch (const ParadoxError&) {

@@ -1,5 +1,6 @@
 #include "TableWriter.h"
 
+#include "AsciiCase.h"
 #include "ByteOrder.h"
 #include "CodePage.h"
 #include "FieldCodec.h"
@@ -17,14 +18,6 @@
 namespace paradox::writer {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
 
 [[noreturn]] void reject(const std::string& column, const std::string& what)
 {
@@ -405,7 +398,7 @@ TableFiles buildTable(const TableSpec& spec, const std::vector<Row>& rowsIn)
     for (const auto& ix : spec.indexes) {
         std::vector<std::size_t> keyCols;
         for (const auto& name : ix.fields) {
-            const auto it = std::find_if(cols.begin(), cols.end(), [&](const Column& c) { return upper(c.name) == upper(name); });
+            const auto it = std::find_if(cols.begin(), cols.end(), [&](const Column& c) { return equalsIgnoringAsciiCase(c.name, name); });
             if (it == cols.end())
                 throw std::invalid_argument("index field '" + name + "' is not a column");
             keyCols.push_back(static_cast<std::size_t>(it - cols.begin()));
