@@ -25,7 +25,8 @@ bool sameStructure(const TableHeader& a, const TableHeader& b)
 {
     if (a.recordSize != b.recordSize || a.headerSize != b.headerSize || a.blockSize != b.blockSize
         || a.kind != b.kind || a.fileVersion != b.fileVersion || a.encryptionKey != b.encryptionKey
-        || a.codePage != b.codePage || a.fields.size() != b.fields.size() || a.sortOrderName != b.sortOrderName)
+        || a.codePage != b.codePage || a.fields.size() != b.fields.size() || a.sortOrderName != b.sortOrderName
+        || a.keyFieldCount != b.keyFieldCount || a.hasCodePage != b.hasCodePage)
         return false;
     for (std::size_t i = 0; i < a.fields.size(); ++i) {
         const auto& x = a.fields[i];
@@ -329,6 +330,7 @@ bool ParadoxTable::readOnce(bool initial, RefreshResult* result, std::string& wh
     if (result) {
         result->changed = headerChanged || !m_pendingBlocks.empty();
         result->layoutChanged = layoutChanged;
+        result->structureChanged = fresh && !initial;
         result->changedBlocks.assign(m_pendingBlocks.begin(), m_pendingBlocks.end());
     }
     return true;

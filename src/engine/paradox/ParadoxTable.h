@@ -31,6 +31,10 @@ struct ReadOptions {
 struct RefreshResult {
     bool changed = false;        // any record may differ from before
     bool layoutChanged = false;  // records moved: chain, counts or header differ
+    // The header's description of the records changed (fields, their types or
+    // sizes, record or block size, key fields, code page, sort order): every
+    // offset taken from the old header is void, and the caller must bind again.
+    bool structureChanged = false;
     std::vector<std::uint16_t> changedBlocks; // blocks whose bytes differ (chain order not implied)
 };
 
