@@ -378,8 +378,13 @@ void Table::reopen(const std::optional<JobValues>& job, int place)
     Opened opened = openStore();
     const int oldPosition = m_cursor.current();
     adopt(std::move(opened));
-    rebuildKeys(nullptr);
-    rebuildRows();
+    try {
+        rebuildKeys(nullptr);
+        rebuildRows();
+    } catch (...) {
+        dropRows(); // half-built rows are not shown
+        throw;
+    }
     const int count = static_cast<int>(m_cursor.rows().size());
     int position = job ? findJob(*job) : -1;
     if (position < 0 && count > 0)
