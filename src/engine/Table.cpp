@@ -402,11 +402,13 @@ int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const
         return -1;
     if (!hadCurrent)
         return 0;
+    // A table in its records' own order has no order key (ob is 0).
+    auto compare = [ob](const std::uint8_t* a, const std::uint8_t* b) { return ob == 0 ? 0 : std::memcmp(a, b, ob); };
     // The same job if it still passes; else the next in order; else the previous.
     const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
-        return std::memcmp(keyOf(r), key.data(), ob) < 0;
+        return compare(keyOf(r), key.data()) < 0;
     });
-    for (auto it = at; it != rows.end() && std::memcmp(keyOf(*it), orderKey.data(), ob) == 0; ++it)
+    for (auto it = at; it != rows.end() && compare(keyOf(*it), orderKey.data()) == 0; ++it)
         if (identityOf(*it) == identity)
             return static_cast<int>(it - rows.begin());
     for (std::size_t i = 0; i < rows.size(); ++i)

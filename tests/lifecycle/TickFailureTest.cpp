@@ -65,7 +65,7 @@ void setCodePage(const std::string& file, std::uint16_t codePage)
 
 } // namespace
 
-enum class Restructure { LeadingAlphaField, NoDueDateIndex, FieldRetyped };
+enum class Restructure { LeadingAlphaField, LeadingAlphaFieldNoDueDateIndex, NoDueDateIndex, FieldRetyped };
 Q_DECLARE_METATYPE(Restructure)
 
 enum class Break { OptionsRemoved, OrderTableRemoved, FolderTakenAway };
@@ -159,6 +159,8 @@ void TickFailureTest::restructureWhileTheBoardRuns_data()
     QTest::addColumn<QString>("message"); // empty: the tick succeeds
 
     QTest::newRow("one more alpha field, first") << Restructure::LeadingAlphaField << QString();
+    QTest::newRow("one more alpha field, first, and no index for DueDate")
+        << Restructure::LeadingAlphaFieldNoDueDateIndex << QStringLiteral("JobsTable: No index for fields 'DueDate'");
     QTest::newRow("no index for DueDate") << Restructure::NoDueDateIndex
                                           << QStringLiteral("JobsTable: No index for fields 'DueDate'");
     QTest::newRow("a field retyped") << Restructure::FieldRetyped
@@ -187,11 +189,14 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     writeOrderTable(folder, [how](TableSpec& spec, std::vector<Row>& jobRows) {
         switch (how) {
         case Restructure::LeadingAlphaField:
+        case Restructure::LeadingAlphaFieldNoDueDateIndex:
             // Placed first, it becomes part of the primary key with OrderNo.
             spec.columns.insert(spec.columns.begin(), {"Branch", paradox::FieldType::Alpha, 20});
             spec.keyFields = 2;
             for (auto& r : jobRows)
                 r.insert(r.begin(), std::string("Tarrow"));
+            if (how == Restructure::LeadingAlphaFieldNoDueDateIndex)
+                spec.indexes.clear();
             break;
         case Restructure::NoDueDateIndex:
             spec.indexes.clear();
