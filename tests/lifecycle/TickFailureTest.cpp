@@ -6,6 +6,9 @@
 #include "LifecycleRig.h"
 
 #include "DemoDatabase.h"
+#include "EngineError.h"
+#include "FailureReport.h"
+#include "ParadoxError.h"
 #include "Field.h"
 
 #include <QFile>
@@ -28,6 +31,7 @@ private slots:
     void restructureWhileTheBoardRuns_data();
     void restructureWhileTheBoardRuns();
     void aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce();
+    void failuresAreKnownByTheReadersFaultElseByTheirText();
 };
 
 namespace {
@@ -65,7 +69,13 @@ void setCodePage(const std::string& file, std::uint16_t codePage)
 
 } // namespace
 
-enum class Restructure { LeadingAlphaField, LeadingAlphaFieldNoDueDateIndex, NoDueDateIndex, FieldRetyped };
+enum class Restructure {
+    LeadingAlphaField,
+    LeadingAlphaFieldNoDueDateIndex,
+    NoDueDateIndex,
+    FieldRetyped,
+    DueDateIndexTruncated,
+};
 Q_DECLARE_METATYPE(Restructure)
 
 enum class Break { OptionsRemoved, OrderTableRemoved, FolderTakenAway };
@@ -157,21 +167,27 @@ void TickFailureTest::restructureWhileTheBoardRuns_data()
 {
     QTest::addColumn<Restructure>("how");
     QTest::addColumn<QString>("message"); // empty: the tick succeeds
+    QTest::addColumn<QString>("detail");  // what the detail begins with
 
-    QTest::newRow("one more alpha field, first") << Restructure::LeadingAlphaField << QString();
+    const QString noIndex = QStringLiteral("JobsTable: No index for fields 'DueDate'");
+    QTest::newRow("one more alpha field, first") << Restructure::LeadingAlphaField << QString() << QString();
     QTest::newRow("one more alpha field, first, and no index for DueDate")
-        << Restructure::LeadingAlphaFieldNoDueDateIndex << QStringLiteral("JobsTable: No index for fields 'DueDate'");
-    QTest::newRow("no index for DueDate") << Restructure::NoDueDateIndex
-                                          << QStringLiteral("JobsTable: No index for fields 'DueDate'");
+        << Restructure::LeadingAlphaFieldNoDueDateIndex << noIndex << QString();
+    QTest::newRow("no index for DueDate") << Restructure::NoDueDateIndex << noIndex << QString();
     QTest::newRow("a field retyped") << Restructure::FieldRetyped
                                      << QStringLiteral("JobsTable: Type mismatch for field 'Section', expecting: "
-                                                       "String actual: Float");
+                                                       "String actual: Float")
+                                     << QString();
+    QTest::newRow("the due-date index truncated") << Restructure::DueDateIndexTruncated << noIndex
+                                                  << QStringLiteral("OrderHead.X05 cannot serve as the index: "
+                                                                    "unreadable: ");
 }
 
 void TickFailureTest::restructureWhileTheBoardRuns()
 {
     QFETCH(Restructure, how);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
     JobFolder folder;
     Board b(folder);
     b.show();
@@ -186,7 +202,7 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     const QImage picture = b.form().JobsGrid->lastPaint().copy();
     b.shell.calls.clear();
 
-    writeOrderTable(folder, [how](TableSpec& spec, std::vector<Row>& jobRows) {
+    auto change = [how](TableSpec& spec, std::vector<Row>& jobRows) {
         switch (how) {
         case Restructure::LeadingAlphaField:
         case Restructure::LeadingAlphaFieldNoDueDateIndex:
@@ -209,8 +225,14 @@ void TickFailureTest::restructureWhileTheBoardRuns()
                 r[section] = 1.0;
             break;
         }
+        case Restructure::DueDateIndexTruncated:
+            break;
         }
-    });
+    };
+    if (how == Restructure::DueDateIndexTruncated)
+        std::filesystem::resize_file(folder.dataFolder() + "/OrderHead.X05", 40); // the table itself unchanged
+    else
+        writeOrderTable(folder, change);
     for (int i = 0; i < 2; ++i)
         b.tick();
 
@@ -224,6 +246,9 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     }
     QCOMPARE(b.shell.calls, QStringList({"restore", "error:tick", "restore", "error:tick"}));
     QCOMPARE(b.shell.errorMessages, QStringList({message, message}));
+    QVERIFY2(b.shell.errors[0].detail.startsWith(detail), qPrintable(b.shell.errors[0].detail));
+    if (detail.isEmpty())
+        QCOMPARE(b.shell.errors[0].detail, QString());
     // One failure: the same identity at each tick.
     QCOMPARE(b.shell.errors[0].identity, b.shell.errors[1].identity);
     // The last good rows stay on the wall.
@@ -309,6 +334,51 @@ void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
     QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')));
     QCOMPARE(b.shell.count("error:paint"), 0);
     QCOMPARE(grid->lastPaint(), healthy);
+}
+
+void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()
+{
+    using paradox::ErrorKind;
+    using paradox::ParadoxError;
+    const std::string db = "/srv/tarrow/OrderHead.DB";
+    auto identity = [](const std::exception& e) { return board::failureReport(e, QStringLiteral("tick")).identity; };
+    struct Pair {
+        const char* what;
+        QString a, b;
+        bool same;
+    };
+    const Pair pairs[] = {
+        {"one damage, other numbers",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged: block 3"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged: block 9"))), true},
+        {"the reader's error as it is, and carried by the engine",
+         identity(ParadoxError(ErrorKind::Inconsistent, db, "kept changing (block 2)")),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Inconsistent, db, "kept changing (block 7)"))), true},
+        {"the component's name in front",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Missing, db, "missing"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Missing, db, "missing")).withComponent("JobsTable")),
+         true},
+        {"another kind of failure of one file",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Truncated, db, "table is damaged"))), false},
+        {"one kind of failure of two files",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, "/srv/tarrow/Options.DB", "table is damaged"))),
+         false},
+        {"no reader behind it: the same text", identity(engine::EngineError("Incorrectly formed filter expression")),
+         identity(std::runtime_error("Incorrectly formed filter expression")), true},
+        {"no reader behind it: another text", identity(std::runtime_error("'Pink' is not a valid integer value")),
+         identity(std::runtime_error("'Pinky' is not a valid integer value")), false},
+    };
+    for (const Pair& p : pairs)
+        QVERIFY2((p.a == p.b) == p.same, qPrintable(QStringLiteral("%1: %2 / %3").arg(p.what, p.a, p.b)));
+    // The detail goes along, apart from the message.
+    const auto report = board::failureReport(
+        engine::EngineError("JobsTable: No index for fields 'DueDate'").withDetail("OrderHead.X05 is truncated"),
+        QStringLiteral("tick"));
+    QCOMPARE(report.message, QStringLiteral("JobsTable: No index for fields 'DueDate'"));
+    QCOMPARE(report.detail, QStringLiteral("OrderHead.X05 is truncated"));
+    QCOMPARE(report.cause, QStringLiteral("tick"));
 }
 
 QTEST_MAIN(TickFailureTest)
