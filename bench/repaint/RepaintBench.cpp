@@ -30,16 +30,16 @@
 namespace {
 
 // Every box returns at once; nothing is asked of the shell during a repaint.
-class QuietShell final : public app::ShellServices {
+class QuietShell final : public board::ShellServices {
 public:
     QString title() const override { return QStringLiteral("Active Jobs"); }
     void information(const QString& text) override { std::printf("information: %s\n", qPrintable(text)); }
     void closeMainWindow() override {}
     void restoreApplication() override {}
     bool applicationMinimized() const override { return false; }
-    void reportError(const QString& message, const QString& cause) override
+    void reportError(const board::FailureReport& failure) override
     {
-        std::printf("error (%s): %s\n", qPrintable(cause), qPrintable(message));
+        std::printf("error (%s): %s\n", qPrintable(failure.cause), qPrintable(failure.message));
     }
     void resolved(const QString&) override {}
 };

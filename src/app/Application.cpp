@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Boxes.h"
+#include "FailureReport.h"
 
 #include <exception>
 
@@ -18,9 +19,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        Boxes::error(QString::fromUtf8(e.what()));
+        const board::FailureReport failure = board::failureReport(e, QString());
+        Boxes::error(failure.message, failure.detail, failure.identity);
     } catch (...) {
-        Boxes::error(QStringLiteral("Unknown failure"));
+        const QString message = QStringLiteral("Unknown failure");
+        Boxes::error(message, QString(), QStringLiteral("text:") + message);
     }
     return false;
 }

@@ -20,6 +20,7 @@ namespace {
 QString g_title;
 std::vector<QPointer<QMessageBox>> g_open;
 const char* const kCause = "jobboardCause";
+const char* const kIdentity = "jobboardIdentity";
 
 void centreOnScreen(QMessageBox& box)
 {
@@ -66,16 +67,28 @@ void Boxes::information(const QString& text)
     run(box);
 }
 
-void Boxes::error(const QString& message, const QString& cause)
+QString Boxes::errorText(const QString& message, const QString& detail)
 {
     const QString text = QString::fromStdString(runtimeMessage(message.toStdString()));
+    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+}
+
+void Boxes::error(const QString& message, const QString& detail, const QString& identity, const QString& cause)
+{
+    const QString text = errorText(message, detail);
     for (const auto& open : g_open)
-        if (open && open->icon() == QMessageBox::Critical && open->text() == text)
+        if (open && open->icon() == QMessageBox::Critical && open->property(kIdentity).toString() == identity) {
+            if (open->text() != text) {
+                open->setText(text);
+                centreOnScreen(*open);
+            }
             return;
+        }
     QMessageBox box;
     box.setWindowTitle(g_title);
     box.setIcon(QMessageBox::Critical);
     box.setText(text);
+    box.setProperty(kIdentity, identity);
     run(box, cause);
 }
 
@@ -88,15 +101,17 @@ void Boxes::closeErrors(const QString& cause)
 }
 
 void Boxes::applicationError(const QString& className, const QString& module, quintptr address,
-                             const QString& message)
+                             const QString& message, const QString& detail)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Application Error"));
     box.setIcon(QMessageBox::Critical);
     const QString where = QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper();
-    box.setText(QStringLiteral("Exception %1 in module %2 at %3.\n%4")
-                    .arg(className, module, where,
-                         QString::fromStdString(startupMessage(message.toStdString()))));
+    QString text = QStringLiteral("Exception %1 in module %2 at %3.\n%4")
+                       .arg(className, module, where, QString::fromStdString(startupMessage(message.toStdString())));
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    box.setText(text);
     run(box);
 }
 

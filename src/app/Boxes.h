@@ -18,18 +18,22 @@ public:
     // given with its line breaks; returns once it is dismissed.
     static void information(const QString& text);
     // A run-time failure: stop icon, one OK button, the message with the
-    // period rule of runtimeMessage(). A failure that repeats while its box
-    // is still open opens no second box: the call returns at once. `cause`
-    // names where it came from, so that the box can close itself once that
-    // cause has gone (closeErrors).
-    static void error(const QString& message, const QString& cause = QString());
+    // period rule of runtimeMessage(), then its detail (if any) on the lines
+    // after it. A failure of the same `identity` as one whose box is still
+    // open opens no second box: that box takes the new wording and the call
+    // returns at once. `cause` names where it came from, so that the box can
+    // close itself once that cause has gone (closeErrors).
+    static void error(const QString& message, const QString& detail, const QString& identity,
+                      const QString& cause = QString());
+    // The text such a box shows.
+    static QString errorText(const QString& message, const QString& detail);
     // Closes the open error boxes of one cause, as if answered.
     static void closeErrors(const QString& cause);
     // The start-up failure box, titled "Application Error".
     // `address` stands for the code address at which the failure arose: the
     // start-up step that failed.
     static void applicationError(const QString& className, const QString& module, quintptr address,
-                                 const QString& message);
+                                 const QString& message, const QString& detail = QString());
 
     // Closes every open box as if cancelled (the application is ending).
     static void closeAll();

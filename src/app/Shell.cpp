@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BandColours.h"
 #include "Boxes.h"
+#include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
 #include "LoginDialog.h"
@@ -74,7 +75,9 @@ bool Shell::start()
         // board's timer stops before the box waits for its answer.
         if (g_board)
             g_board->stopTimer();
-        Boxes::applicationError(className(e), QFileInfo(m_executable).fileName(), where, QString::fromUtf8(e.what()));
+        const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
+        Boxes::applicationError(className(e), QFileInfo(m_executable).fileName(), where, QString::fromUtf8(e.what()),
+                                engineError ? QString::fromStdString(engineError->detail()) : QString());
         g_board.reset();
         board::ActiveJobsForm = nullptr;
         board::BandColours.release();
@@ -136,9 +139,9 @@ bool Shell::applicationMinimized() const
     return m_minimized || (g_board && g_board->isMinimized());
 }
 
-void Shell::reportError(const QString& message, const QString& cause)
+void Shell::reportError(const board::FailureReport& failure)
 {
-    Boxes::error(message, cause);
+    Boxes::error(failure.message, failure.detail, failure.identity, failure.cause);
 }
 
 void Shell::resolved(const QString& cause)

@@ -18,7 +18,7 @@ class Application;
 
 // The process: creates the board and then the data module, shows the board
 // as the system asked, runs the event loop and shuts down in order.
-class Shell final : public ShellServices {
+class Shell final : public board::ShellServices {
 public:
     Shell(Application& application, const QString& executablePath, const ShowStateSource& showState);
     ~Shell() override;
@@ -32,7 +32,7 @@ public:
     void closeMainWindow() override;
     void restoreApplication() override;
     bool applicationMinimized() const override;
-    void reportError(const QString& message, const QString& cause) override;
+    void reportError(const board::FailureReport& failure) override;
     void resolved(const QString& cause) override;
 
 private:

@@ -54,7 +54,7 @@ QStringList TActiveJobsForm::designedColumns()
     };
 }
 
-TActiveJobsForm::TActiveJobsForm(app::ShellServices& shell, const Clock* clock)
+TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_shell(shell)
     , m_clock(clock)
@@ -101,15 +101,7 @@ TActiveJobsForm::TActiveJobsForm(app::ShellServices& shell, const Clock* clock)
         JobsGridCalcCellColors(f, s, h, font, b);
     });
     JobsGrid->setOnDblClick([this] { JobsGridDblClick(); });
-    JobsGrid->setOnPaintDone([this](const QString& failure) {
-        // A colour text that cannot be converted is reported once the paint is
-        // over (a box cannot open inside a paint), and only while it fails.
-        if (failure.isEmpty()) {
-            m_shell.resolved(QStringLiteral("paint"));
-            return;
-        }
-        QTimer::singleShot(0, this, [this, failure] { m_shell.reportError(failure, QStringLiteral("paint")); });
-    });
+    JobsGrid->setOnPaintDone([this](std::exception_ptr failure) { paintDone(std::move(failure)); });
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     // Queued, so that the tick runs after the timer's own dispatch: a box the
     // tick opens then goes on receiving ticks (a timer never fires inside its
@@ -173,17 +165,49 @@ void TActiveJobsForm::Timer1Timer()
         m_shell.restoreApplication();
         jobdata::JobsDM->JobsTable.refresh();
         JobsGrid->repaintNow();
-        // The nightly close, from 00:01:01.002 to 00:59:59.999.
-        const double now = m_clock->now();
-        const double today = std::floor(now);
-        const double from = today + (61.0 * 1000.0 + 1.0) * kMillisecond;
-        const double until = today + 3600.0 * 1000.0 * kMillisecond;
         m_shell.resolved(QStringLiteral("tick"));
-        if (compareTimes(now, from) > 0 && compareTimes(now, until) < 0)
-            JobsGridDblClick();
     } catch (const std::exception& e) {
-        m_shell.reportError(QString::fromUtf8(e.what()), QStringLiteral("tick"));
+        // In the nightly hour the board closes whatever the data does: a
+        // share that cannot be reached then must not keep it up into the
+        // next day, when the morning start would find it still running. No
+        // box is opened then; it would hold the close until someone answers.
+        if (!inNightlyClose()) {
+            m_shell.reportError(failureReport(e, QStringLiteral("tick")));
+            return;
+        }
     }
+    if (inNightlyClose())
+        JobsGridDblClick();
+}
+
+bool TActiveJobsForm::inNightlyClose() const
+{
+    // From 00:01:01.002 to 00:59:59.999.
+    const double now = m_clock->now();
+    const double today = std::floor(now);
+    const double from = today + (61.0 * 1000.0 + 1.0) * kMillisecond;
+    const double until = today + 3600.0 * 1000.0 * kMillisecond;
+    return compareTimes(now, from) > 0 && compareTimes(now, until) < 0;
+}
+
+void TActiveJobsForm::paintDone(std::exception_ptr failure)
+{
+    // A failure in a repaint is reported once the paint is over (a box
+    // cannot open inside a paint), and only while it fails.
+    if (!failure) {
+        m_shell.resolved(QStringLiteral("paint"));
+        return;
+    }
+    FailureReport report;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        report = failureReport(e, QStringLiteral("paint"));
+    } catch (...) {
+        report = {QStringLiteral("Unknown failure while the grid painted"), {}, {}, QStringLiteral("paint")};
+        report.identity = QStringLiteral("text:") + report.message;
+    }
+    QTimer::singleShot(0, this, [this, report] { m_shell.reportError(report); });
 }
 
 void TActiveJobsForm::JobsGridDblClick()
@@ -261,7 +285,7 @@ void TActiveJobsForm::showEvent(QShowEvent* event)
         FormShow();
     } catch (const std::exception& e) {
         m_inShow = false;
-        m_shell.reportError(QString::fromUtf8(e.what()), QStringLiteral("show"));
+        m_shell.reportError(failureReport(e, QStringLiteral("show")));
     }
     m_inShow = false;
     if (m_suppressShowRoutine) {

@@ -11,13 +11,10 @@
 
 #include <memory>
 
-namespace app {
-class ShellServices;
-}
-
 namespace board {
 
 class Clock;
+class ShellServices;
 
 // The board: a borderless window filled by the job grid, with a hidden
 // "&Screen Size" button under the grid and three hidden lamp controls.
@@ -26,7 +23,7 @@ public:
     // Builds the board from its design: the controls in creation order, the
     // timer started, the grid and lamps bound to "JobsDM.JobsDS" once that
     // module exists; then FormCreate runs and the window is made, hidden.
-    explicit TActiveJobsForm(app::ShellServices& shell, const Clock* clock = nullptr);
+    explicit TActiveJobsForm(ShellServices& shell, const Clock* clock = nullptr);
     ~TActiveJobsForm() override;
 
     // The design's components, in creation order.
@@ -68,8 +65,10 @@ protected:
 private:
     void makeStayOnTop();
     void place();
+    bool inNightlyClose() const;
+    void paintDone(std::exception_ptr failure);
 
-    app::ShellServices& m_shell;
+    ShellServices& m_shell;
     const Clock* m_clock;
     std::unique_ptr<Clock> m_ownClock;
     bool FirstShow = false;

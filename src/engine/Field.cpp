@@ -13,6 +13,13 @@ Field::Field(Table& table, FieldDef def, std::size_t column, paradox::FieldType 
 {
 }
 
+void Field::rebind(std::size_t column, paradox::FieldType storedType, int size)
+{
+    m_column = column;
+    m_storedType = storedType;
+    m_def.size = size;
+}
+
 bool Field::isNull() const
 {
     const auto record = m_table.readRecord();

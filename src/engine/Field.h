@@ -22,6 +22,9 @@ public:
     int size() const { return m_def.size; }
     std::size_t column() const { return m_column; }
     paradox::FieldType storedType() const { return m_storedType; }
+    // Binds the field to another column of its table (the table was opened
+    // again on a new layout); a memo takes the size its new column reports.
+    void rebind(std::size_t column, paradox::FieldType storedType, int size);
 
     // Blank, or no current row.
     bool isNull() const;

@@ -4,7 +4,9 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "ParadoxError.h"
+#include "OpenDiagnosis.h"
 #include "StoredRow.h"
+#include "TableShape.h"
 #include "ValueText.h"
 
 #include <algorithm>
@@ -74,51 +76,59 @@ void Table::notify(DataEvent event)
         s->notify(event);
 }
 
-std::runtime_error Table::storeError(const std::exception& e) const
+Table::Opened Table::openStore() const
 {
-    return EngineError(e.what());
+    if (!m_database)
+        throw EngineError(m_name + ": no database given");
+    m_database->connect();
+    const paradox::SourceOpener& opener = m_database->opener();
+    const std::string& folder = m_database->folder();
+    Opened opened;
+    try {
+        // The file's own name may differ in letter case from the one asked for.
+        std::string fileName = m_tableName;
+        for (const auto& n : opener.list(folder))
+            if (paradox::equalsIgnoringAsciiCase(n, m_tableName)) {
+                fileName = n;
+                break;
+            }
+        opened.path = (std::filesystem::path(folder) / fileName).string();
+        paradox::ReadOptions options = m_readOptions;
+        options.opener = &opener;
+        opened.store = paradox::ParadoxTable::open(opened.path, options);
+        opened.indexes = paradox::discoverIndexes(opened.path, opened.store->header(), opener);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e);
+    }
+    opened.index = chooseIndex(*opened.store, opened.indexes);
+    opened.bindings = bindFields(*opened.store, opened.indexes);
+    opened.layout = layoutFor(*opened.store, opened.index);
+    return opened;
+}
+
+void Table::adopt(Opened opened)
+{
+    m_store = std::move(opened.store);
+    m_storePath = std::move(opened.path);
+    m_indexes = std::move(opened.indexes);
+    m_index = std::move(opened.index);
+    m_layout = std::move(opened.layout);
+    makeFields(opened.bindings);
+    m_mustReopen = false;
 }
 
 void Table::open()
 {
     if (active())
         return;
-    if (!m_database)
-        throw EngineError(m_name + ": no database given");
-    m_database->connect();
-    const paradox::SourceOpener& opener = m_database->opener();
-    const std::string& folder = m_database->folder();
-
-    // The file's own name may differ in letter case from the one asked for.
-    std::string fileName = m_tableName;
     try {
-        for (const auto& n : opener.list(folder))
-            if (paradox::equalsIgnoringAsciiCase(n, m_tableName)) {
-                fileName = n;
-                break;
-            }
-    } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e.what());
-    }
-    const std::string path = (std::filesystem::path(folder) / fileName).string();
-
-    paradox::ReadOptions options = m_readOptions;
-    options.opener = &opener;
-    try {
-        m_store = paradox::ParadoxTable::open(path, options);
-        m_storePath = path;
-        m_indexes = paradox::discoverIndexes(path, m_store->header(), opener);
-        chooseIndex();
-        bindFields();
+        adopt(openStore());
         m_filtered = false;
         m_filter.reset();
         m_filterText.clear();
         rebuildKeys(nullptr);
         rebuildRows();
         m_cursor.first();
-    } catch (const paradox::ParadoxError& e) {
-        close();
-        throw EngineError(e.what());
     } catch (...) {
         close();
         throw;
@@ -137,71 +147,92 @@ void Table::close()
     m_order.clear();
     m_cursor = RowCursor{};
     m_paintRow = -1;
+    m_mustReopen = false;
     if (was)
         notify(DataEvent::ActiveChanged);
 }
 
-void Table::chooseIndex()
+std::optional<paradox::IndexInfo> Table::chooseIndex(const paradox::ParadoxTable& store,
+                                                     const std::vector<paradox::IndexInfo>& indexes) const
 {
     const std::vector<std::string> wanted = splitNames(m_indexFieldNames);
+    if (wanted.empty())
+        return std::nullopt; // the primary key's order, or the records' own
+    auto usable = [](const paradox::IndexInfo& ix) {
+        // Descending indexes are passed over, and so is one whose fields are unknown.
+        return ix.problem.empty() && !ix.fields.empty() && !ix.descending
+            && std::none_of(ix.descendingFields.begin(), ix.descendingFields.end(), [](bool d) { return d; });
+    };
+    auto startsWith = [&wanted](const paradox::IndexInfo& ix) {
+        if (ix.fields.size() < wanted.size())
+            return false;
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (!paradox::equalsIgnoringAsciiCase(ix.fields[i], wanted[i]))
+                return false;
+        return true;
+    };
+    for (const auto& ix : indexes)
+        if (usable(ix) && ix.fields.size() == wanted.size() && startsWith(ix))
+            return ix;
+    for (const auto& ix : indexes)
+        if (usable(ix) && ix.fields.size() > wanted.size() && startsWith(ix))
+            return ix;
+    throw EngineError("No index for fields '" + m_indexFieldNames + "'")
+        .withComponent(m_name)
+        .withDetail(missingIndexDetail(store, indexes, wanted, m_database->opener()));
+}
+
+RowKeyLayout Table::layoutFor(const paradox::ParadoxTable& store, const std::optional<paradox::IndexInfo>& index) const
+{
     std::vector<std::size_t> columns;
     std::vector<bool> descending;
     bool noCase = false;
-    m_index.reset();
-    if (!wanted.empty()) {
-        auto usable = [](const paradox::IndexInfo& ix) {
-            // Descending indexes are passed over, and so is one whose fields are unknown.
-            return ix.problem.empty() && !ix.fields.empty() && !ix.descending
-                && std::none_of(ix.descendingFields.begin(), ix.descendingFields.end(), [](bool d) { return d; });
-        };
-        auto startsWith = [&wanted](const paradox::IndexInfo& ix) {
-            if (ix.fields.size() < wanted.size())
-                return false;
-            for (std::size_t i = 0; i < wanted.size(); ++i)
-                if (!paradox::equalsIgnoringAsciiCase(ix.fields[i], wanted[i]))
-                    return false;
-            return true;
-        };
-        for (const auto& ix : m_indexes)
-            if (usable(ix) && ix.fields.size() == wanted.size() && startsWith(ix)) {
-                m_index = ix;
-                break;
-            }
-        if (!m_index)
-            for (const auto& ix : m_indexes)
-                if (usable(ix) && ix.fields.size() > wanted.size() && startsWith(ix)) {
-                    m_index = ix;
-                    break;
-                }
-        if (!m_index)
-            throw EngineError("No index for fields '" + m_indexFieldNames + "'").withComponent(m_name);
-        for (const auto& f : m_index->fields)
-            columns.push_back(static_cast<std::size_t>(m_store->fieldIndex(f)));
-        descending = m_index->descendingFields;
-        noCase = m_index->caseInsensitive;
+    if (index) {
+        for (const auto& f : index->fields)
+            columns.push_back(static_cast<std::size_t>(store.fieldIndex(f)));
+        descending = index->descendingFields;
+        noCase = index->caseInsensitive;
     }
-    // Without an index the order is the primary key's, or the records' own.
-    m_layout = makeLayout(*m_store, columns, descending, noCase);
+    return makeLayout(store, columns, descending, noCase);
 }
 
-void Table::bindFields()
+std::vector<Table::Binding> Table::bindFields(const paradox::ParadoxTable& store,
+                                              const std::vector<paradox::IndexInfo>& indexes) const
 {
-    m_fields.clear();
-    m_filterFields.clear();
-    for (FieldDef def : m_defs) {
-        const int column = m_store->fieldIndex(def.name);
+    std::vector<Binding> bindings;
+    for (const FieldDef& def : m_defs) {
+        const int column = store.fieldIndex(def.name);
         if (column < 0)
-            throw EngineError("Field '" + def.name + "' not found").withComponent(m_name);
-        const auto& stored = m_store->fields()[static_cast<std::size_t>(column)];
+            throw EngineError("Field '" + def.name + "' not found")
+                .withComponent(m_name)
+                .withDetail(missingFieldDetail(store, indexes, def.name, m_database->opener()));
+        const auto& stored = store.fields()[static_cast<std::size_t>(column)];
         if (!sameFamily(def.kind, stored.type))
             throw EngineError("Type mismatch for field '" + def.name + "', expecting: "
                               + std::string(declaredTypeName(def.kind)) + " actual: "
                               + std::string(storedTypeName(stored.type)))
                 .withComponent(m_name);
-        if (def.kind == DeclaredKind::Memo)
-            def.size = stored.width - 10;
+        const int size = def.kind == DeclaredKind::Memo ? stored.width - 10 : def.size;
+        bindings.push_back({static_cast<std::size_t>(column), stored.type, size});
+    }
+    return bindings;
+}
+
+void Table::makeFields(const std::vector<Binding>& bindings)
+{
+    // Fields that exist are bound anew in place: grids and lamps hold them.
+    if (m_fields.size() == m_defs.size()) {
+        for (std::size_t i = 0; i < bindings.size(); ++i)
+            m_fields[i]->rebind(bindings[i].column, bindings[i].storedType, bindings[i].size);
+        return;
+    }
+    m_fields.clear();
+    m_filterFields.clear();
+    for (std::size_t i = 0; i < m_defs.size(); ++i) {
+        FieldDef def = m_defs[i];
+        def.size = bindings[i].size;
         m_filterFields.push_back({def.name, filterKind(def.kind)});
-        m_fields.push_back(std::make_unique<Field>(*this, def, static_cast<std::size_t>(column), stored.type));
+        m_fields.push_back(std::make_unique<Field>(*this, def, bindings[i].column, bindings[i].storedType));
     }
 }
 
@@ -265,7 +296,7 @@ void Table::rebuildRows()
             if (passes(r))
                 rows.push_back(r);
     } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e.what());
+        throw EngineError(e);
     }
 }
 
@@ -283,18 +314,138 @@ std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
     return {rec.begin(), rec.end()};
 }
 
+std::optional<Table::JobValues> Table::valuesOf(std::size_t record) const
+{
+    // A keyed table knows a job by its primary key; one without a key only by
+    // its values, of which the declared ones that are not memos are taken.
+    JobValues job;
+    const auto& header = m_store->header();
+    if (header.kind == paradox::FileKind::KeyedTable)
+        for (std::size_t f = 0; f < header.keyFieldCount && f < header.fields.size(); ++f)
+            job.fields.push_back(header.fields[f].name);
+    else
+        for (const auto& field : m_fields)
+            if (field->kind() != DeclaredKind::Memo)
+                job.fields.push_back(field->fieldName());
+    try {
+        for (const auto& name : job.fields)
+            job.values.push_back(paradox::valueText(m_store->value(record, static_cast<std::size_t>(m_store->fieldIndex(name)))));
+    } catch (const std::exception&) {
+        return std::nullopt; // a value that cannot be read: the job is found by its place instead
+    }
+    return job;
+}
+
+int Table::findJob(const JobValues& job) const
+{
+    std::vector<int> columns;
+    for (const auto& name : job.fields) {
+        const int c = m_store->fieldIndex(name);
+        if (c < 0)
+            return -1;
+        columns.push_back(c);
+    }
+    const auto& rows = m_cursor.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < columns.size() && same; ++k) {
+            try {
+                same = paradox::valueText(m_store->value(rows[i], static_cast<std::size_t>(columns[k]))) == job.values[k];
+            } catch (const std::exception&) {
+                same = false;
+            }
+        }
+        if (same)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Table::dropRows()
+{
+    m_keys.clear();
+    m_order.clear();
+    m_cursor.mutableRows().clear();
+    m_cursor.reposition(-1, 0);
+    m_mustReopen = true;
+    notify(DataEvent::DataSetChanged);
+}
+
+void Table::reopen(const std::optional<JobValues>& job, int place)
+{
+    // Everything is found first; the table changes only once all of it binds,
+    // so a failing open leaves the last good rows in place.
+    Opened opened = openStore();
+    const int oldPosition = m_cursor.current();
+    adopt(std::move(opened));
+    try {
+        rebuildKeys(nullptr);
+        rebuildRows();
+    } catch (...) {
+        dropRows(); // half-built rows are not shown
+        throw;
+    }
+    const int count = static_cast<int>(m_cursor.rows().size());
+    int position = job ? findJob(*job) : -1;
+    if (position < 0 && count > 0)
+        position = std::clamp(oldPosition, 0, count - 1);
+    m_cursor.reposition(position, place);
+    notify(DataEvent::DataSetChanged);
+}
+
+int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
+                                std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const
+{
+    const std::size_t ob = m_layout.orderBytes();
+    const auto& rows = m_cursor.rows();
+    if (rows.empty())
+        return -1;
+    if (!hadCurrent)
+        return 0;
+    // A table in its records' own order has no order key (ob is 0).
+    auto compare = [ob](const std::uint8_t* a, const std::uint8_t* b) { return ob == 0 ? 0 : std::memcmp(a, b, ob); };
+    // The same job if it still passes; else the next in order; else the previous.
+    const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
+        return compare(keyOf(r), key.data()) < 0;
+    });
+    for (auto it = at; it != rows.end() && compare(keyOf(*it), orderKey.data()) == 0; ++it)
+        if (identityOf(*it) == identity)
+            return static_cast<int>(it - rows.begin());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (identityOf(rows[i]) == identity)
+            return static_cast<int>(i);
+    // A table without a key knows its rows only by their bytes; when
+    // the records stayed in their places, a job edited in place is the
+    // one in the same place.
+    if (!keyed && !layoutChanged) {
+        const auto it = std::find(rows.begin(), rows.end(), currentRecord);
+        if (it != rows.end())
+            return static_cast<int>(it - rows.begin());
+    }
+    return at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
+}
+
 void Table::refresh()
 {
     if (!active())
         throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
-    const std::size_t ob = m_layout.orderBytes();
     const int place = m_cursor.placeInWindow();
-    std::vector<std::uint8_t> orderKey, identity;
     const bool hadCurrent = m_cursor.current() >= 0;
-    const bool keyed = m_store->header().kind == paradox::FileKind::KeyedTable;
     std::uint32_t currentRecord = 0;
+    std::optional<JobValues> job;
     if (hadCurrent) {
         currentRecord = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
+        job = valuesOf(currentRecord);
+    }
+    if (m_mustReopen || shapeChanged(m_storePath, m_database->opener(), m_store->header(), m_indexes)) {
+        reopen(job, place);
+        return;
+    }
+
+    const std::size_t ob = m_layout.orderBytes();
+    std::vector<std::uint8_t> orderKey, identity;
+    const bool keyed = m_store->header().kind == paradox::FileKind::KeyedTable;
+    if (hadCurrent) {
         orderKey.assign(keyOf(currentRecord), keyOf(currentRecord) + ob);
         identity = identityOf(currentRecord);
     }
@@ -303,45 +454,25 @@ void Table::refresh()
     try {
         result = m_store->refresh();
     } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e.what());
+        throw EngineError(e);
+    }
+    if (result.structureChanged) {
+        // The layout changed between the look above and the store's read: the
+        // store holds the new one already, so the rows held are void.
+        try {
+            reopen(job, place);
+        } catch (...) {
+            dropRows();
+            throw;
+        }
+        return;
     }
     if (result.changed) {
         rebuildKeys(result.layoutChanged ? nullptr : &result.changedBlocks);
         rebuildRows();
     }
-
-    int position = -1;
-    const auto& rows = m_cursor.rows();
-    if (hadCurrent && !rows.empty()) {
-        // The same job if it still passes; else the next in order; else the previous.
-        const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
-            return std::memcmp(keyOf(r), key.data(), ob) < 0;
-        });
-        for (auto it = at; it != rows.end() && std::memcmp(keyOf(*it), orderKey.data(), ob) == 0; ++it)
-            if (identityOf(*it) == identity) {
-                position = static_cast<int>(it - rows.begin());
-                break;
-            }
-        if (position < 0)
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                if (identityOf(rows[i]) == identity) {
-                    position = static_cast<int>(i);
-                    break;
-                }
-        // A table without a key knows its rows only by their bytes; when
-        // the records stayed in their places, a job edited in place is the
-        // one in the same place.
-        if (position < 0 && !keyed && !result.layoutChanged) {
-            const auto it = std::find(rows.begin(), rows.end(), currentRecord);
-            if (it != rows.end())
-                position = static_cast<int>(it - rows.begin());
-        }
-        if (position < 0)
-            position = at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
-    } else if (!rows.empty()) {
-        position = 0;
-    }
-    m_cursor.reposition(position, place);
+    m_cursor.reposition(positionAfterRefresh(orderKey, identity, currentRecord, hadCurrent,
+                                             keyed, result.layoutChanged), place);
     notify(DataEvent::DataSetChanged);
 }
 
@@ -470,7 +601,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
             return true;
         }
     } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e.what());
+        throw EngineError(e);
     }
     return false;
 }

@@ -56,7 +56,9 @@ public:
     bool filtered() const { return m_filtered; }
 
     // Reads the store again; keeps the current job, or the next passing one,
-    // or the previous. Throws EngineError; the table then keeps its last rows.
+    // or the previous. When the table's layout or its index files changed, it
+    // is opened again as open() does (binding, index, filter) and the same job
+    // stays current. Throws EngineError; the table then keeps its last rows.
     void refresh();
 
     int recordCount() const { return m_cursor.count(); }
@@ -95,10 +97,42 @@ public:
     void detach(DataSource* source);
 
 private:
+    // One declared field's place in the stored table.
+    struct Binding {
+        std::size_t column;
+        paradox::FieldType storedType;
+        int size;
+    };
+    // Everything an open finds, before the table takes it on.
+    struct Opened {
+        std::unique_ptr<paradox::ParadoxTable> store;
+        std::string path;
+        std::vector<paradox::IndexInfo> indexes;
+        std::optional<paradox::IndexInfo> index;
+        RowKeyLayout layout;
+        std::vector<Binding> bindings;
+    };
+    // The current job as values, so that it can be found again in another layout.
+    struct JobValues {
+        std::vector<std::string> fields;
+        std::vector<std::string> values;
+    };
+
     void notify(DataEvent event);
-    std::runtime_error storeError(const std::exception& e) const;
-    void chooseIndex();
-    void bindFields();
+    Opened openStore() const;
+    void adopt(Opened opened);
+    std::optional<paradox::IndexInfo> chooseIndex(const paradox::ParadoxTable& store,
+                                                  const std::vector<paradox::IndexInfo>& indexes) const;
+    RowKeyLayout layoutFor(const paradox::ParadoxTable& store, const std::optional<paradox::IndexInfo>& index) const;
+    std::vector<Binding> bindFields(const paradox::ParadoxTable& store,
+                                    const std::vector<paradox::IndexInfo>& indexes) const;
+    void makeFields(const std::vector<Binding>& bindings);
+    void reopen(const std::optional<JobValues>& job, int place);
+    std::optional<JobValues> valuesOf(std::size_t record) const;
+    int findJob(const JobValues& job) const;
+    void dropRows();
+    int positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
+                             std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const;
     void rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks);
     bool passes(std::size_t record) const;
     void rebuildRows();
@@ -129,6 +163,9 @@ private:
     std::vector<std::uint32_t> m_order;    // every record, in index order
     RowCursor m_cursor;                    // the rows that pass, with current and window
     int m_paintRow = -1;
+    // The store took a new layout that the table could not be bound to: its
+    // rows are gone and every refresh opens the table again until one binds.
+    bool m_mustReopen = false;
 
     std::vector<DataSource*> m_sources;
 };

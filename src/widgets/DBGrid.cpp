@@ -329,23 +329,10 @@ void DBGrid::renderCanvas()
         p.drawLine(r.left(), r.top(), r.left(), r.bottom());
     }
 
-    // Data rows: each one is made the row its table reads while it is painted.
-    engine::Table* t = table();
     const int rows = rowsShown();
-    const int currentRow = t && !t->isEmpty() ? t->placeInWindow() : -1;
-    QString failure;
-    m_painting = true;
-    for (int k = 0; k < rows; ++k) {
-        if (t)
-            t->readWindowRow(t->isEmpty() ? 0 : k);
-        for (int i = 0; i < columnCount(); ++i) {
-            const bool current = m_focused && k == currentRow && i == m_currentColumn;
-            paintCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), current, failure);
-        }
-    }
-    if (t)
-        t->readWindowRow(-1);
-    m_painting = false;
+    const int currentRow = table() && !table()->isEmpty() ? table()->placeInWindow() : -1;
+    std::exception_ptr failure;
+    paintRows(p, rows, currentRow, failure);
 
     // Grid lines: after every column and below the title and every data row.
     p.setPen(silver);
@@ -377,42 +364,82 @@ void DBGrid::renderCanvas()
         m_onPaintDone(failure);
 }
 
-void DBGrid::paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, QString& failure)
+void DBGrid::paintRows(QPainter& p, int rows, int currentRow, std::exception_ptr& failure)
 {
-    CellFont font{m_font, systemColour(WindowTextRole)};
-    QBrush brush(systemColour(WindowRole));
-    bool fill = false;
-    int state = 0;
-    if (current) {
-        brush = QBrush(systemColour(HighlightRole));
-        font.color = systemColour(HighlightTextRole);
-        fill = true;
-        state = Selected | Focused;
+    // Each row is made the row its table reads while it is painted; the
+    // table's own current row is given back however the painting ends.
+    engine::Table* t = table();
+    struct GiveBack {
+        engine::Table* table;
+        bool& painting;
+        ~GiveBack()
+        {
+            if (table)
+                table->readWindowRow(-1);
+            painting = false;
+        }
+    } giveBack{t, m_painting};
+    m_painting = true;
+    for (int k = 0; k < rows; ++k) {
+        if (t)
+            t->readWindowRow(t->isEmpty() ? 0 : k);
+        for (int i = 0; i < columnCount(); ++i) {
+            const bool current = m_focused && k == currentRow && i == m_currentColumn;
+            paintCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), current, failure);
+        }
     }
+}
+
+void DBGrid::paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, std::exception_ptr& failure)
+{
+    // The grid's own colours for the cell; a failure goes back to them.
+    const CellFont own{m_font, current ? systemColour(HighlightTextRole) : systemColour(WindowTextRole)};
+    const QBrush ownBrush(current ? systemColour(HighlightRole) : systemColour(WindowRole));
+    auto keep = [&failure] {
+        // Only the first failure of a repaint is told, once the picture is done.
+        if (!failure)
+            failure = std::current_exception();
+    };
+    CellFont font = own;
+    QBrush brush = ownBrush;
+    bool fill = current;
+    const int state = current ? Selected | Focused : 0;
     if (m_calc) {
         const QBrush before = brush;
         try {
             m_calc(column.field, state, current, font, brush);
-        } catch (const std::exception& e) {
-            // The cell keeps the grid's own colours; the failure is reported
-            // once the picture is done.
-            font = CellFont{m_font, current ? systemColour(HighlightTextRole) : systemColour(WindowTextRole)};
-            if (failure.isEmpty())
-                failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            font = own;
+            keep();
         }
         fill = fill || brush != before;
+    }
+    // The value is read before anything is drawn: a value that cannot be read
+    // leaves the cell empty, in the grid's own colours.
+    QString text;
+    int lampState = -1;
+    try {
+        if (column.lamp)
+            lampState = column.lamp->state() == LampControl::State::Checked ? 1 : 0;
+        else
+            text = expandTabs(cellText(column.field));
+    } catch (...) {
+        keep();
+        font = own;
+        brush = ownBrush;
+        fill = current;
+        lampState = -1;
+        text.clear();
     }
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     if (fill)
         p.fillRect(rect, brush);
-    if (column.lamp) {
-        const int state01 = column.lamp->state() == LampControl::State::Checked ? 1 : 0;
+    if (lampState >= 0) {
         static const LampImages fallback;
         const LampImages& images = column.lamp->images ? *column.lamp->images : fallback;
-        p.drawImage(rect.left() + 2, rect.top() + rect.height() / 2 - 8, images.image(state01));
-    } else {
-        const QString text = expandTabs(cellText(column.field));
+        p.drawImage(rect.left() + 2, rect.top() + rect.height() / 2 - 8, images.image(lampState));
+    } else if (!text.isEmpty()) {
         p.setFont(font.font);
         p.setPen(font.color);
         const QRect textRect = rect.adjusted(2, 2, 0, 0);

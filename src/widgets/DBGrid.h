@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -52,10 +53,12 @@ public:
     void setCalcCellColors(CalcCellColors hook) { m_calc = std::move(hook); }
     void setFindControl(FindControl find) { m_findControl = std::move(find); }
     void setOnDblClick(std::function<void()> handler) { m_onDblClick = std::move(handler); }
-    // Told after every repaint: the first failure of the colour hook in it,
-    // or an empty text when there was none. A failing cell keeps the grid's
-    // own colours and the repaint carries on.
-    void setOnPaintDone(std::function<void(const QString&)> handler) { m_onPaintDone = std::move(handler); }
+    // Told after every repaint: the first failure in it (the colour hook's,
+    // or a cell's value that could not be read), or null when there was none.
+    // A failing cell keeps the grid's own colours (a value that cannot be
+    // read leaves it empty) and the repaint carries on.
+    using PaintDone = std::function<void(std::exception_ptr failure)>;
+    void setOnPaintDone(PaintDone handler) { m_onPaintDone = std::move(handler); }
 
     // A layout: at the window's creation, when the table opens, when fonts change.
     void layoutGrid();
@@ -101,7 +104,8 @@ private:
     void measureRows();
     void fit();
     void renderCanvas();
-    void paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, QString& failure);
+    void paintRows(QPainter& p, int rows, int currentRow, std::exception_ptr& failure);
+    void paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, std::exception_ptr& failure);
     int rowsShown() const;
     void moveRow(int delta);
 
@@ -123,7 +127,7 @@ private:
     CalcCellColors m_calc;
     FindControl m_findControl;
     std::function<void()> m_onDblClick;
-    std::function<void(const QString&)> m_onPaintDone;
+    PaintDone m_onPaintDone;
 };
 
 } // namespace widgets

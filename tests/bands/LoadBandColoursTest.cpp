@@ -94,11 +94,17 @@ TEST_F(BandDatabase, AStoreErrorStopsAtThatBandAndGoesOnToTheCaller)
                 row("Band 5", "clFuchsia")});
     jobdata::TJobsDM dm(settings());
     BandColours.resetAll("old");
-    // The options table becomes unreadable after the first two look-ups.
+    // The options table becomes unreadable after the first two look-ups:
+    // one look-up is made first to learn how often a look-up opens it.
     const std::string options = (m_dir / "Options.DB").string();
-    int lookups = 0;
+    int opens = 0;
+    m_folder.onOpen = [&](const std::string& path) { opens += path == options ? 1 : 0; };
+    ASSERT_TRUE(dm.OptionsTable.locate("OptionName", "Band 1"));
+    const int perLookup = opens;
+    ASSERT_GT(perLookup, 0);
+    opens = 0;
     m_folder.onOpen = [&](const std::string& path) {
-        if (path == options && ++lookups == 3)
+        if (path == options && ++opens == 2 * perLookup + 1)
             m_folder.unreadable.push_back(options);
     };
     EXPECT_THROW(LoadBandColours(dm.OptionsTable), std::exception);

@@ -25,16 +25,16 @@ namespace boardtest {
 using paradox::writer::Row;
 
 // Records the boxes and requests; every box returns at once.
-class FakeShell final : public app::ShellServices {
+class FakeShell final : public board::ShellServices {
 public:
     QString title() const override { return QStringLiteral("Active Jobs"); }
     void information(const QString& text) override { informations.push_back(text); }
     void closeMainWindow() override { ++closeRequests; }
     void restoreApplication() override {}
     bool applicationMinimized() const override { return false; }
-    void reportError(const QString& message, const QString& cause) override
+    void reportError(const board::FailureReport& failure) override
     {
-        errors.push_back(cause + QStringLiteral(": ") + message);
+        errors.push_back(failure.cause + QStringLiteral(": ") + failure.message);
     }
     void resolved(const QString&) override {}
 

@@ -140,10 +140,11 @@ bool RecordingShell::applicationMinimized() const
     return board && board->isMinimized();
 }
 
-void RecordingShell::reportError(const QString& message, const QString& cause)
+void RecordingShell::reportError(const board::FailureReport& failure)
 {
-    calls.push_back(QStringLiteral("error:") + cause);
-    errorMessages.push_back(message);
+    calls.push_back(QStringLiteral("error:") + failure.cause);
+    errorMessages.push_back(failure.message);
+    errors.push_back(failure);
 }
 
 void RecordingShell::resolved(const QString& cause)

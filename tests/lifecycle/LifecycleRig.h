@@ -72,14 +72,14 @@ public:
 
 // Records what the board asks of the shell, in order. Like the shell,
 // restoring brings a minimised board back to normal.
-class RecordingShell final : public app::ShellServices {
+class RecordingShell final : public board::ShellServices {
 public:
     QString title() const override { return QStringLiteral("Jobboard"); }
     void information(const QString& text) override;
     void closeMainWindow() override;
     void restoreApplication() override;
     bool applicationMinimized() const override;
-    void reportError(const QString& message, const QString& cause) override;
+    void reportError(const board::FailureReport& failure) override;
     void resolved(const QString& cause) override;
 
     // Runs inside information(), while the box would be open.
@@ -89,6 +89,7 @@ public:
     QStringList calls;          // "information", "close", "restore", "error:<cause>", "resolved:<cause>"
     QStringList informations;   // the texts of the information boxes
     QStringList errorMessages;  // the messages of every reportError
+    std::vector<board::FailureReport> errors; // every reportError, whole
     int boxesReturned = 0;      // information() calls that have returned
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
 };

@@ -15,6 +15,8 @@ class NightlyCloseTest : public QObject {
 private slots:
     void closesOnlyInTheNightlyHour_data();
     void closesOnlyInTheNightlyHour();
+    void closesInTheNightlyHourWhenTheTickFails_data();
+    void closesInTheNightlyHourWhenTheTickFails();
 };
 
 void NightlyCloseTest::closesOnlyInTheNightlyHour_data()
@@ -71,6 +73,43 @@ void NightlyCloseTest::closesOnlyInTheNightlyHour()
     // The rest of the tick ran before the close was asked for.
     QCOMPARE(b.shell.calls.mid(2), closes ? QStringList({"restore", "resolved:tick", "close"})
                                           : QStringList({"restore", "resolved:tick"}));
+}
+
+void NightlyCloseTest::closesInTheNightlyHourWhenTheTickFails_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("closes");
+    const QString breaks[] = {QStringLiteral("folder"), QStringLiteral("options"), QStringLiteral("jobs")};
+    for (const QString& what : breaks) {
+        QTest::addRow("%s away at 00:30", qPrintable(what)) << what << QTime(0, 30) << true;
+        QTest::addRow("%s away at 00:01:01.002", qPrintable(what)) << what << QTime(0, 1, 1, 2) << true;
+        QTest::addRow("%s away at 01:00", qPrintable(what)) << what << QTime(1, 0) << false;
+    }
+}
+
+void NightlyCloseTest::closesInTheNightlyHourWhenTheTickFails()
+{
+    QFETCH(QString, what);
+    QFETCH(QTime, time);
+    QFETCH(bool, closes);
+
+    JobFolder folder;
+    Board b(folder);
+    b.show();
+    b.tick();
+    b.shell.calls.clear();
+    // The share cannot be reached (a backup, a router restart).
+    if (what == QStringLiteral("folder"))
+        folder.takeFolderAway();
+    else
+        folder.removeTable(what == QStringLiteral("options") ? "Options" : "OrderHead");
+    b.clock.value = at(time.hour(), time.minute(), time.second(), time.msec());
+    b.tick();
+    QCOMPARE(b.shell.count("close"), closes ? 1 : 0);
+    // Outside the hour the failure is reported as on any tick; inside it the
+    // board closes, and no box stays open for nobody to answer.
+    QCOMPARE(b.shell.count("error:tick"), closes ? 0 : 1);
 }
 
 QTEST_MAIN(NightlyCloseTest)

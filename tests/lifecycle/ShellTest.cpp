@@ -97,6 +97,7 @@ private slots:
     void normalStartWarnsThenRunsUntilDoubleClick();
     void startsInTheRequestedShowState_data();
     void startsInTheRequestedShowState();
+    void errorBoxesOfOneFailureMergeAndShowTheLatestWording();
 
 private:
     app::Application& m_app = *static_cast<app::Application*>(QCoreApplication::instance());
@@ -129,6 +130,7 @@ void ShellTest::startupFailure_data()
     QTest::newRow("no alias file") << "none";
     QTest::newRow("alias names a missing folder") << "missing folder";
     QTest::newRow("options table missing") << "no options";
+    QTest::newRow("due-date index truncated") << "index truncated";
 }
 
 void ShellTest::startupFailure()
@@ -150,12 +152,21 @@ void ShellTest::startupFailure()
         writeAlias(home.path(), gone);
         message = QStringLiteral("The folder '%1' of alias 'TarrowData' (%2) does not exist.")
                       .arg(QString::fromStdString(gone), QString::fromStdString(aliasFile));
-    } else {
+    } else if (setup == "no options") {
         const std::string data = home.path().toStdString() + "/jobs";
         demo::writeDemoDatabase(data, testDay());
         std::filesystem::remove(data + "/Options.DB");
         std::filesystem::remove(data + "/Options.PX");
         writeAlias(home.path(), data);
+    } else {
+        const std::string data = home.path().toStdString() + "/jobs";
+        demo::writeDemoDatabase(data, testDay());
+        std::filesystem::resize_file(data + "/OrderHead.X05", 40);
+        writeAlias(home.path(), data);
+        // The message, then what lies behind it.
+        message = QStringLiteral("JobsTable: No index for fields 'DueDate'.\nOrderHead.X05 cannot serve as the "
+                                 "index: unreadable: %1/OrderHead.X05: truncated")
+                      .arg(QString::fromStdString(data));
     }
 
     BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
@@ -179,6 +190,8 @@ void ShellTest::startupFailure()
     if (setup == "no options") {
         QVERIFY2(match.captured(2).contains(QStringLiteral("Options.DB")), qPrintable(box.text));
         QVERIFY(match.captured(2).endsWith(QLatin1Char('.')));
+    } else if (setup == "index truncated") {
+        QVERIFY2(match.captured(2).startsWith(message), qPrintable(box.text));
     } else {
         QCOMPARE(match.captured(2), message);
     }
@@ -308,6 +321,49 @@ void ShellTest::startsInTheRequestedShowState()
     QVERIFY(!afterTick.minimized);
     QCOMPARE(afterTick.maximized, maximized);
     QCOMPARE(afterTick.showRuns, visibleAtStart ? 2 : 1);
+}
+
+namespace {
+
+// The run-time error boxes open now, with their texts.
+QStringList openErrorTexts()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->icon() == QMessageBox::Critical)
+            texts.push_back(box->text());
+    return texts;
+}
+
+} // namespace
+
+void ShellTest::errorBoxesOfOneFailureMergeAndShowTheLatestWording()
+{
+    // A damaged table reported at three ticks, its message naming another
+    // block each time, then a colour text that cannot be converted.
+    const QString damaged = QStringLiteral("reader:corrupt:/srv/tarrow/OrderHead.DB");
+    const QString pink = QStringLiteral("'Pink' is not a valid integer value");
+    QStringList afterSecond, afterThird, withOther;
+    QTimer::singleShot(0, [&] {
+        app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 9"), QString(), damaged, "tick");
+        afterSecond = openErrorTexts();
+        app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 12"), QStringLiteral("a detail"),
+                          damaged, "tick");
+        afterThird = openErrorTexts();
+        QTimer::singleShot(0, [&] {
+            withOther = openErrorTexts();
+            app::Boxes::closeAll();
+        });
+        app::Boxes::error(pink, QString(), QStringLiteral("text:") + pink, "paint");
+    });
+    app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 3"), QString(), damaged, "tick");
+
+    QCOMPARE(afterSecond, QStringList({"OrderHead.DB: table is damaged: block 9."}));
+    QCOMPARE(afterThird, QStringList({"OrderHead.DB: table is damaged: block 12.\na detail"}));
+    withOther.sort();
+    QCOMPARE(withOther, QStringList({"'Pink' is not a valid integer value.",
+                                     "OrderHead.DB: table is damaged: block 12.\na detail"}));
+    QCOMPARE(app::Boxes::openCount(), 0);
 }
 
 int main(int argc, char** argv)

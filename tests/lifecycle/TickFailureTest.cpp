@@ -5,8 +5,19 @@
 
 #include "LifecycleRig.h"
 
+#include "DemoDatabase.h"
+#include "EngineError.h"
+#include "FailureReport.h"
+#include "ParadoxError.h"
+#include "Field.h"
+
+#include <QFile>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 using namespace lifecycle;
 
@@ -17,7 +28,55 @@ private slots:
     void failureReportedUntilItGoes_data();
     void failureReportedUntilItGoes();
     void tableChangedByAnotherProgramShowsAtNextTick();
+    void restructureWhileTheBoardRuns_data();
+    void restructureWhileTheBoardRuns();
+    void aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce();
+    void failuresAreKnownByTheReadersFaultElseByTheirText();
 };
+
+namespace {
+
+using paradox::writer::TableSpec;
+
+std::size_t columnOf(const TableSpec& spec, const std::string& name)
+{
+    const auto it = std::find_if(spec.columns.begin(), spec.columns.end(), [&](const auto& c) { return c.name == name; });
+    if (it == spec.columns.end())
+        throw std::runtime_error("no column " + name);
+    return static_cast<std::size_t>(it - spec.columns.begin());
+}
+
+// Writes the order table anew (every old file of it gone first, as a
+// restructure leaves it), from the demo jobs changed by `change`.
+void writeOrderTable(JobFolder& folder, const std::function<void(TableSpec&, std::vector<Row>&)>& change)
+{
+    TableSpec spec = demo::orderTableSpec();
+    std::vector<Row> rows = demo::demoJobs(testDay());
+    change(spec, rows);
+    folder.removeTable("OrderHead");
+    paradox::writer::writeTable(folder.dataFolder(), "OrderHead", paradox::writer::buildTable(spec, rows));
+}
+
+// Sets the code page a table's header names (bytes 0x6A and 0x6B).
+void setCodePage(const std::string& file, std::uint16_t codePage)
+{
+    QFile f(QString::fromStdString(file));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(0x6A));
+    const char bytes[2] = {static_cast<char>(codePage & 0xFF), static_cast<char>(codePage >> 8)};
+    QCOMPARE(f.write(bytes, 2), qint64(2));
+}
+
+} // namespace
+
+enum class Restructure {
+    LeadingAlphaField,
+    LeadingAlphaFieldNoDueDateIndex,
+    NoDueDateIndex,
+    FieldRetyped,
+    DueDateIndexTruncated,
+};
+Q_DECLARE_METATYPE(Restructure)
 
 enum class Break { OptionsRemoved, OrderTableRemoved, FolderTakenAway };
 Q_DECLARE_METATYPE(Break)
@@ -102,6 +161,224 @@ void TickFailureTest::tableChangedByAnotherProgramShowsAtNextTick()
     QCOMPARE(after.size(), 29);
     QCOMPARE(b.listedJobs(), after);
     QVERIFY(!b.shell.calls.contains("error:tick"));
+}
+
+void TickFailureTest::restructureWhileTheBoardRuns_data()
+{
+    QTest::addColumn<Restructure>("how");
+    QTest::addColumn<QString>("message"); // empty: the tick succeeds
+    QTest::addColumn<QString>("detail");  // what the detail begins with
+
+    const QString noIndex = QStringLiteral("JobsTable: No index for fields 'DueDate'");
+    QTest::newRow("one more alpha field, first") << Restructure::LeadingAlphaField << QString() << QString();
+    QTest::newRow("one more alpha field, first, and no index for DueDate")
+        << Restructure::LeadingAlphaFieldNoDueDateIndex << noIndex << QString();
+    QTest::newRow("no index for DueDate") << Restructure::NoDueDateIndex << noIndex << QString();
+    QTest::newRow("a field retyped") << Restructure::FieldRetyped
+                                     << QStringLiteral("JobsTable: Type mismatch for field 'Section', expecting: "
+                                                       "String actual: Float")
+                                     << QString();
+    QTest::newRow("the due-date index truncated") << Restructure::DueDateIndexTruncated << noIndex
+                                                  << QStringLiteral("OrderHead.X05 cannot serve as the index: "
+                                                                    "unreadable: ");
+}
+
+void TickFailureTest::restructureWhileTheBoardRuns()
+{
+    QFETCH(Restructure, how);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    JobFolder folder;
+    Board b(folder);
+    b.show();
+    b.tick();
+    b.tick();
+    engine::Table& jobs = b.module().JobsTable;
+    jobs.moveTo(4);
+    const QString current = QString::fromStdString(jobs.findField("OrderNo")->asString());
+    const QStringList rows = b.listedJobs();
+    QCOMPARE(rows.size(), 31);
+    b.form().JobsGrid->repaintNow();
+    const QImage picture = b.form().JobsGrid->lastPaint().copy();
+    b.shell.calls.clear();
+
+    auto change = [how](TableSpec& spec, std::vector<Row>& jobRows) {
+        switch (how) {
+        case Restructure::LeadingAlphaField:
+        case Restructure::LeadingAlphaFieldNoDueDateIndex:
+            // Placed first, it becomes part of the primary key with OrderNo.
+            spec.columns.insert(spec.columns.begin(), {"Branch", paradox::FieldType::Alpha, 20});
+            spec.keyFields = 2;
+            for (auto& r : jobRows)
+                r.insert(r.begin(), std::string("Tarrow"));
+            if (how == Restructure::LeadingAlphaFieldNoDueDateIndex)
+                spec.indexes.clear();
+            break;
+        case Restructure::NoDueDateIndex:
+            spec.indexes.clear();
+            break;
+        case Restructure::FieldRetyped: {
+            const std::size_t section = columnOf(spec, "Section");
+            spec.columns[section].type = paradox::FieldType::Number;
+            spec.columns[section].size = 0;
+            for (auto& r : jobRows)
+                r[section] = 1.0;
+            break;
+        }
+        case Restructure::DueDateIndexTruncated:
+            break;
+        }
+    };
+    if (how == Restructure::DueDateIndexTruncated)
+        std::filesystem::resize_file(folder.dataFolder() + "/OrderHead.X05", 40); // the table itself unchanged
+    else
+        writeOrderTable(folder, change);
+    for (int i = 0; i < 2; ++i)
+        b.tick();
+
+    if (message.isEmpty()) {
+        QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick", "restore", "resolved:tick"}));
+        QCOMPARE(b.listedJobs(), rows);
+        QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
+        b.form().JobsGrid->repaintNow();
+        QCOMPARE(b.form().JobsGrid->lastPaint(), picture);
+        return;
+    }
+    QCOMPARE(b.shell.calls, QStringList({"restore", "error:tick", "restore", "error:tick"}));
+    QCOMPARE(b.shell.errorMessages, QStringList({message, message}));
+    QVERIFY2(b.shell.errors[0].detail.startsWith(detail), qPrintable(b.shell.errors[0].detail));
+    if (detail.isEmpty())
+        QCOMPARE(b.shell.errors[0].detail, QString());
+    // One failure: the same identity at each tick.
+    QCOMPARE(b.shell.errors[0].identity, b.shell.errors[1].identity);
+    // The last good rows stay on the wall.
+    QCOMPARE(b.listedJobs(), rows);
+    QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
+    b.form().JobsGrid->repaintNow();
+    QCOMPARE(b.form().JobsGrid->lastPaint(), picture);
+
+    // The good table back: the next tick closes the box.
+    writeOrderTable(folder, [](TableSpec&, std::vector<Row>&) {});
+    b.shell.calls.clear();
+    b.tick();
+    QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick"}));
+    QCOMPARE(b.listedJobs(), rows);
+    QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
+}
+
+void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
+{
+    // The third job listed is named "Cafe"; then "Café" in a table whose code
+    // page the reader does not know, so that its name cannot be converted.
+    JobFolder folder;
+    auto writeName = [&](const std::string& name) {
+        writeOrderTable(folder, [&](TableSpec& spec, std::vector<Row>& rows) {
+            const std::size_t due = columnOf(spec, "DueDate");
+            const std::size_t active = columnOf(spec, "Active");
+            const std::size_t invoiced = columnOf(spec, "Invoiced");
+            std::vector<std::pair<std::int32_t, std::size_t>> listed;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (std::get<bool>(rows[i][active]) && !std::get<bool>(rows[i][invoiced]))
+                    listed.push_back({std::holds_alternative<paradox::Date>(rows[i][due])
+                                          ? std::get<paradox::Date>(rows[i][due]).day
+                                          : 0,
+                                      i});
+            std::stable_sort(listed.begin(), listed.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            rows[listed.at(2).second][columnOf(spec, "Name")] = name;
+        });
+    };
+    writeName("Cafe");
+    Board b(folder);
+    b.show();
+    b.tick();
+    b.tick();
+    QCoreApplication::processEvents();
+    engine::Table& jobs = b.module().JobsTable;
+    const std::string current = jobs.findField("OrderNo")->asString();
+    const int recNo = jobs.recNo();
+    auto* grid = b.form().JobsGrid;
+    grid->repaintNow();
+    const QImage healthy = grid->lastPaint().copy();
+    const QRect cell = grid->cellRect(1, 2);
+    b.shell.calls.clear();
+
+    writeName("Caf\u00e9");
+    setCodePage(folder.dataFolder() + "/OrderHead.DB", 777);
+    b.tick(); // the refresh succeeds; the repaint meets the name
+    QTRY_COMPARE(b.shell.count("error:paint"), 1);
+    QCOMPARE(b.shell.errors.size(), std::size_t{1});
+    QVERIFY2(b.shell.errors[0].message.contains(QStringLiteral("777")), qPrintable(b.shell.errors[0].message));
+    QVERIFY(b.shell.errors[0].identity.startsWith(QStringLiteral("reader:")));
+    // The table's current row was given back.
+    QCOMPARE(jobs.recNo(), recNo);
+    QCOMPARE(jobs.findField("OrderNo")->asString(), current);
+    // The cell is empty in the grid's own colours; everything else was painted.
+    const QImage failing = grid->lastPaint().copy();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            QCOMPARE(failing.pixel(x, y) | 0xFF000000u, 0xFFFFFFFFu);
+    QImage outside = failing;
+    QImage expected = healthy;
+    for (QImage* image : {&outside, &expected})
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                image->setPixel(x, y, 0xFF000000u);
+    QCOMPARE(outside, expected);
+
+    // Readable again: the next repaint resolves the paint's failure.
+    writeName("Cafe");
+    b.shell.calls.clear();
+    b.tick();
+    QCoreApplication::processEvents();
+    QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')));
+    QCOMPARE(b.shell.count("error:paint"), 0);
+    QCOMPARE(grid->lastPaint(), healthy);
+}
+
+void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()
+{
+    using paradox::ErrorKind;
+    using paradox::ParadoxError;
+    const std::string db = "/srv/tarrow/OrderHead.DB";
+    auto identity = [](const std::exception& e) { return board::failureReport(e, QStringLiteral("tick")).identity; };
+    struct Pair {
+        const char* what;
+        QString a, b;
+        bool same;
+    };
+    const Pair pairs[] = {
+        {"one damage, other numbers",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged: block 3"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged: block 9"))), true},
+        {"the reader's error as it is, and carried by the engine",
+         identity(ParadoxError(ErrorKind::Inconsistent, db, "kept changing (block 2)")),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Inconsistent, db, "kept changing (block 7)"))), true},
+        {"the component's name in front",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Missing, db, "missing"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Missing, db, "missing")).withComponent("JobsTable")),
+         true},
+        {"another kind of failure of one file",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Truncated, db, "table is damaged"))), false},
+        {"one kind of failure of two files",
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, db, "table is damaged"))),
+         identity(engine::EngineError(ParadoxError(ErrorKind::Corrupt, "/srv/tarrow/Options.DB", "table is damaged"))),
+         false},
+        {"no reader behind it: the same text", identity(engine::EngineError("Incorrectly formed filter expression")),
+         identity(std::runtime_error("Incorrectly formed filter expression")), true},
+        {"no reader behind it: another text", identity(std::runtime_error("'Pink' is not a valid integer value")),
+         identity(std::runtime_error("'Pinky' is not a valid integer value")), false},
+    };
+    for (const Pair& p : pairs)
+        QVERIFY2((p.a == p.b) == p.same, qPrintable(QStringLiteral("%1: %2 / %3").arg(p.what, p.a, p.b)));
+    // The detail goes along, apart from the message.
+    const auto report = board::failureReport(
+        engine::EngineError("JobsTable: No index for fields 'DueDate'").withDetail("OrderHead.X05 is truncated"),
+        QStringLiteral("tick"));
+    QCOMPARE(report.message, QStringLiteral("JobsTable: No index for fields 'DueDate'"));
+    QCOMPARE(report.detail, QStringLiteral("OrderHead.X05 is truncated"));
+    QCOMPARE(report.cause, QStringLiteral("tick"));
 }
 
 QTEST_MAIN(TickFailureTest)

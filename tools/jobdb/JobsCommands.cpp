@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
 
@@ -15,6 +16,12 @@ int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& 
         jobdata::TJobsDM dm(settings);
         out << makeText(dm);
         return 0;
+    } catch (const engine::EngineError& e) {
+        // What lies behind the message, if anything, on the lines after it.
+        err << app::startupMessage(e.what()) << '\n';
+        if (!e.detail().empty())
+            err << e.detail() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << app::startupMessage(e.what()) << '\n';
         return 1;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "FailureReport.h"
+
 #include <QString>
 
-namespace app {
+namespace board {
 
-// What the shell does for the board: its boxes, closing the main window,
-// and restoring a minimised application.
+// What the board asks of the program around it: its boxes, closing the main
+// window, and restoring a minimised application. The shell provides it.
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
@@ -18,10 +20,12 @@ public:
     virtual void restoreApplication() = 0;
     // Whether the application is minimised now.
     virtual bool applicationMinimized() const = 0;
-    // A failure in a handler: shown in the error box (one box per failure
-    // while it repeats); `cause` lets the box close itself via resolved().
-    virtual void reportError(const QString& message, const QString& cause) = 0;
+    // A failure in a handler: shown in the error box, one box per failure
+    // while it repeats (failures of one identity are one failure; the box
+    // shows the latest wording); its cause lets the box close itself via
+    // resolved().
+    virtual void reportError(const FailureReport& failure) = 0;
     virtual void resolved(const QString& cause) = 0;
 };
 
-} // namespace app
+} // namespace board

@@ -1,0 +1,225 @@
+// A table restructured while it is open: the order program writes new files
+// in place of the old. The table is opened again on the new layout when that
+// binds (same jobs, the current job kept); otherwise the refresh fails with
+// the open's own message and the last good rows stay.
+
+#include "DataSupport.h"
+
+#include "DemoDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace datatest {
+namespace {
+
+using paradox::FieldType;
+using paradox::writer::buildTable;
+using Names = std::vector<std::string>;
+
+constexpr const char* kBoardFilter = "(Active) AND NOT(Invoiced)";
+
+std::vector<Job> someJobs()
+{
+    return {{"TM01", "Ashworth", 9}, {"TM02", "Bell", 2},  {"TM03", "Carr", 5, true, true},
+            {"TM04", "Dunn", 7},     {"TM05", "Eyre", 1},  {"TM06", "Fox", 4, false}};
+}
+
+// The same jobs in a table with one more alpha field, placed first (and so
+// part of the primary key with OrderNo).
+TableFiles withLeadingField()
+{
+    TableSpec spec = smallJobSpec();
+    spec.columns.insert(spec.columns.begin(), ColumnSpec{"Branch", FieldType::Alpha, 20});
+    spec.keyFields = 2;
+    std::vector<Row> rows = smallJobRows(someJobs());
+    for (auto& r : rows)
+        r.insert(r.begin(), std::string("Tarrow"));
+    return buildTable(spec, rows);
+}
+
+TableFiles withoutDueDateIndex()
+{
+    return buildTable(smallJobSpec({{{"Name"}, "", false, false}}), smallJobRows(someJobs()));
+}
+
+TableFiles withNameRetyped()
+{
+    std::vector<Row> rows = smallJobRows(someJobs());
+    for (auto& r : rows)
+        r[1] = 7.0;
+    return buildTable(withColumnType(smallJobSpec(), "Name", FieldType::Number, 0), rows);
+}
+
+TableFiles withoutName()
+{
+    TableSpec spec = smallJobSpec();
+    spec.columns.erase(spec.columns.begin() + 1);
+    std::vector<Row> rows = smallJobRows(someJobs());
+    for (auto& r : rows)
+        r.erase(r.begin() + 1);
+    return buildTable(spec, rows);
+}
+
+class Restructure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(someJobs())));
+        m_open.open();
+        m_open.table.setFilter(kBoardFilter);
+        m_open.table.setFiltered(true);
+        m_open.table.setWindowSize(3);
+        ASSERT_EQ(column(m_open.table, "OrderNo"), m_listed);
+        m_open.table.moveTo(2); // TM04, due in 7 days
+        ASSERT_EQ(current(m_open.table, "OrderNo"), "TM04");
+    }
+
+    JobFolder m_folder;
+    OpenJobs m_open{m_folder};
+    const Names m_listed{"TM05", "TM02", "TM04", "TM01"};
+    const Names m_names{"Eyre", "Bell", "Dunn", "Ashworth"};
+};
+
+TEST_F(Restructure, ALayoutThatBindsShowsTheSameJobs)
+{
+    engine::Table& table = m_open.table;
+    const int place = table.placeInWindow();
+    m_folder.put("OrderHead", withLeadingField());
+    table.refresh();
+    EXPECT_EQ(column(table, "OrderNo"), m_listed);
+    EXPECT_EQ(column(table, "Name"), m_names);
+    EXPECT_EQ(current(table, "OrderNo"), "TM04");
+    EXPECT_EQ(table.placeInWindow(), place);
+    EXPECT_EQ(table.index()->fields, Names{"DueDate"});
+
+    // And back to the first layout.
+    m_folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(someJobs())));
+    table.refresh();
+    EXPECT_EQ(column(table, "Name"), m_names);
+    EXPECT_EQ(current(table, "OrderNo"), "TM04");
+}
+
+TEST_F(Restructure, ALayoutThatDoesNotBindFailsWithTheOpensMessageAndKeepsTheRows)
+{
+    struct Case {
+        const char* what;
+        std::function<TableFiles()> files;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no index for DueDate", withoutDueDateIndex, "JobsTable: No index for fields 'DueDate'"},
+        {"a field retyped", withNameRetyped, "JobsTable: Type mismatch for field 'Name', expecting: String actual: Float"},
+        {"a field gone", withoutName, "JobsTable: Field 'Name' not found"},
+    };
+    engine::Table& table = m_open.table;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.put("OrderHead", c.files());
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_EQ(engineError([&] { table.refresh(); }), c.message);
+            EXPECT_EQ(column(table, "OrderNo"), m_listed);
+            EXPECT_EQ(column(table, "Name"), m_names);
+            EXPECT_EQ(current(table, "OrderNo"), "TM04");
+        }
+        // The good table back: the refresh succeeds on it.
+        m_folder.put("OrderHead", withLeadingField());
+        table.refresh();
+        EXPECT_EQ(column(table, "Name"), m_names);
+        EXPECT_EQ(current(table, "OrderNo"), "TM04");
+    }
+}
+
+TEST_F(Restructure, IndexFilesChangingAloneOpenTheTableAgain)
+{
+    // The same table, its due-date index now descending only: no index fits.
+    engine::Table& table = m_open.table;
+    m_folder.put("OrderHead", buildTable(smallJobSpec({{{"DueDate"}, "", false, true}}), smallJobRows(someJobs())));
+    EXPECT_EQ(engineError([&] { table.refresh(); }), "JobsTable: No index for fields 'DueDate'");
+    EXPECT_EQ(column(table, "OrderNo"), m_listed);
+    // An index on DueDate and Name serves as well.
+    m_folder.put("OrderHead", buildTable(smallJobSpec({{{"DueDate", "Name"}, "ByDue", false, false}}),
+                                         smallJobRows(someJobs())));
+    table.refresh();
+    EXPECT_EQ(table.index()->fields, (Names{"DueDate", "Name"}));
+    EXPECT_EQ(column(table, "OrderNo"), m_listed);
+}
+
+TEST_F(Restructure, ALayoutThatChangesDuringTheReadIsNeverReadThroughTheOldOne)
+{
+    // The new files come between the table's look at the header and its read.
+    struct Case {
+        const char* what;
+        std::function<TableFiles()> files;
+        std::string message; // empty: it binds
+    };
+    const Case cases[] = {
+        {"a layout that binds", withLeadingField, ""},
+        {"a layout that does not", withNameRetyped,
+         "JobsTable: Type mismatch for field 'Name', expecting: String actual: Float"},
+    };
+    engine::Table& table = m_open.table;
+    const std::string path = m_folder.pathOf("OrderHead.DB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(someJobs())));
+        table.refresh();
+        table.moveTo(2);
+        int opens = 0;
+        m_folder.opener.onOpen = [&](const std::string& p) {
+            if (p == path && ++opens == 2)
+                m_folder.put("OrderHead", c.files());
+        };
+        if (c.message.empty()) {
+            table.refresh();
+            EXPECT_EQ(column(table, "Name"), m_names);
+            EXPECT_EQ(current(table, "OrderNo"), "TM04");
+        } else {
+            EXPECT_EQ(engineError([&] { table.refresh(); }), c.message);
+            // The rows it held were read through the old layout: none is kept.
+            EXPECT_EQ(table.recordCount(), 0);
+            EXPECT_EQ(current(table, "Name"), "");
+            // It stays so, failing, until a layout binds.
+            m_folder.opener.onOpen = nullptr;
+            EXPECT_EQ(engineError([&] { table.refresh(); }), c.message);
+            m_folder.put("OrderHead", withLeadingField());
+            table.refresh();
+            EXPECT_EQ(column(table, "Name"), m_names);
+        }
+        m_folder.opener.onOpen = nullptr;
+    }
+}
+
+TEST(RestructureOptions, LookUpsGoOnAcrossALayoutThatBindsAndFailOnOneThatDoesNot)
+{
+    JobFolder folder;
+    folder.putDemo();
+    jobdata::TJobsDM dm(folder.settings());
+    engine::Table& options = dm.OptionsTable;
+    ASSERT_TRUE(options.locate("OptionName", "Band 2"));
+    const std::string band2 = dm.OptionsTableOptionValue().asString();
+
+    // One more alpha field, first.
+    TableSpec spec = demo::optionsTableSpec();
+    spec.columns.insert(spec.columns.begin(), ColumnSpec{"Section", FieldType::Alpha, 10});
+    spec.keyFields = 2;
+    std::vector<Row> rows = demo::demoOptions();
+    for (auto& r : rows)
+        r.insert(r.begin(), std::string("Board"));
+    folder.put("Options", buildTable(spec, rows));
+    ASSERT_TRUE(options.locate("OptionName", "Band 2"));
+    EXPECT_EQ(dm.OptionsTableOptionValue().asString(), band2);
+
+    // OptionValue retyped: the look-up fails with the open's message.
+    std::vector<Row> numbers = demo::demoOptions();
+    for (auto& r : numbers)
+        r[1] = 1.0;
+    folder.put("Options", buildTable(withColumnType(demo::optionsTableSpec(), "OptionValue", FieldType::Number, 0), numbers));
+    EXPECT_EQ(engineError([&] { options.locate("OptionName", "Band 2"); }),
+              "OptionsTable: Type mismatch for field 'OptionValue', expecting: String actual: Float");
+    EXPECT_EQ(dm.OptionsTableOptionValue().asString(), band2);
+}
+
+} // namespace
+} // namespace datatest
