@@ -284,12 +284,33 @@ std::int32_t localToday()
                                                            static_cast<unsigned>(local.tm_mday)));
 }
 
-void writeDemoDatabase(const std::string& folder, std::int32_t today)
+DemoTables buildDemoDatabase(std::int32_t today)
 {
     using paradox::writer::buildTable;
-    using paradox::writer::writeTable;
-    writeTable(folder, "OrderHead", buildTable(orderTableSpec(), demoJobs(today)));
-    writeTable(folder, "Options", buildTable(optionsTableSpec(), demoOptions()));
+    DemoTables tables;
+    tables.emplace_back("OrderHead", buildTable(orderTableSpec(), demoJobs(today)));
+    tables.emplace_back("Options", buildTable(optionsTableSpec(), demoOptions()));
+    return tables;
+}
+
+std::vector<std::string> demoFileNames(const DemoTables& tables)
+{
+    std::vector<std::string> names;
+    for (const auto& [stem, files] : tables)
+        for (const auto& file : files)
+            names.push_back(stem + file.first);
+    return names;
+}
+
+void writeDemoTables(const std::string& folder, const DemoTables& tables)
+{
+    for (const auto& [stem, files] : tables)
+        paradox::writer::writeTable(folder, stem, files);
+}
+
+void writeDemoDatabase(const std::string& folder, std::int32_t today)
+{
+    writeDemoTables(folder, buildDemoDatabase(today));
 }
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Arguments.h"
+
 #include "IndexCatalog.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
@@ -10,14 +12,15 @@ namespace jobdb {
 
 int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 1) {
-        err << "usage: jobdb schema DIR/TABLE.DB\n";
-        return 1;
-    }
-    return runOnTable(args[0], out, err, [&] {
-        const auto table = paradox::ParadoxTable::open(args[0]);
+    static const CommandSyntax syntax{"usage: jobdb schema DIR/TABLE.DB\n", 1, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
+    const std::string& path = parsed.operands[0];
+    return runOnTable(path, out, err, [&] {
+        const auto table = paradox::ParadoxTable::open(path);
         const auto& h = table->header();
-        const auto indexes = paradox::discoverIndexes(args[0], h);
+        const auto indexes = paradox::discoverIndexes(path, h);
         std::string text;
         text += "version\t" + h.versionLabel() + "\n";
         text += "code page\t" + table->codePage().label() + "\n";
