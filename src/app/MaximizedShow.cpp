@@ -20,11 +20,15 @@ namespace {
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
-// The window named by a WINDOW-typed property, if the window has it.
+// The window named by a WINDOW-typed property, if the window has it. A window
+// that is gone is an error taken here, so it never reaches Qt's event queue
+// (which would print it).
 std::optional<xcb_window_t> windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
     const auto cookie = xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1);
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error), &std::free);
+    std::free(error);
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
         return std::nullopt;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
