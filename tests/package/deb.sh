@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh: hardening flags, lintian with
-# no errors), unpacks it into a clean folder and checks what it installs; then
+# no errors), installs it with dpkg into an empty root and checks what it
+# installs and that installing again keeps a changed configuration file; then
 # runs the installed jobdb on a demo database and the installed board on a
 # virtual screen through its first refresh.
 #
@@ -24,8 +25,16 @@ export JOBBOARD=unpacked-below JOBDB=unpacked-below
 ROOT="$WORK/root"
 JOBBOARD="$ROOT/usr/bin/jobboard" JOBDB="$ROOT/usr/bin/jobdb"
 
-dpkg-deb -x "$deb" "$ROOT"
-dpkg-deb -e "$deb" "$ROOT/DEBIAN"
+# Installed by dpkg into an empty root of its own (the libraries it depends
+# on are this machine's, so their absence there is forced past).
+install_package() {
+  dpkg --root="$ROOT" --force-depends --force-not-root --log=/dev/null -i "$deb" </dev/null >"$WORK/dpkg.log" 2>&1 ||
+    fail "dpkg -i: $(cat "$WORK/dpkg.log")"
+}
+mkdir -p "$ROOT/var/lib/dpkg/info" "$ROOT/var/lib/dpkg/updates" "$ROOT/var/lib/dpkg/triggers"
+: >"$ROOT/var/lib/dpkg/status"
+install_package
+dpkg-deb -e "$deb" "$WORK/control"
 
 for file in usr/bin/jobboard usr/bin/jobdb \
   usr/lib/systemd/user/jobboard.service usr/lib/systemd/user/jobboard.timer \
@@ -36,11 +45,17 @@ for file in usr/bin/jobboard usr/bin/jobdb \
 done
 [ -x "$ROOT/usr/bin/jobboard" ] && [ -x "$ROOT/usr/bin/jobdb" ] || fail "the programs are not executable"
 
-# Configuration files an upgrade leaves alone.
-grep -qx /etc/xdg/jobboard/aliases.ini "$ROOT/DEBIAN/conffiles" || fail "aliases.ini is not a conffile"
-grep -qx /etc/xdg/autostart/jobboard.desktop "$ROOT/DEBIAN/conffiles" || fail "the autostart entry is not a conffile"
+# Configuration files: installing the package again keeps the administrator's
+# changes to them, without asking.
+conffiles="$ROOT/var/lib/dpkg/info/jobboard.conffiles"
+grep -qx /etc/xdg/jobboard/aliases.ini "$conffiles" || fail "aliases.ini is not a conffile"
+grep -qx /etc/xdg/autostart/jobboard.desktop "$conffiles" || fail "the autostart entry is not a conffile"
+printf '[TarrowData]\nDriver=PARADOX\nPath=/srv/ours\n' >"$ROOT/etc/xdg/jobboard/aliases.ini"
+install_package
+[ "$(tail -n1 "$ROOT/etc/xdg/jobboard/aliases.ini")" = "Path=/srv/ours" ] ||
+  fail "installing again replaced the changed aliases.ini"
 
-control=$(cat "$ROOT/DEBIAN/control")
+control=$(cat "$WORK/control/control")
 note "$(grep -E '^(Version|Depends|Recommends):' <<<"$control" | tr '\n' ' ')"
 grep -Eq '^Depends:.*libqt6widgets6' <<<"$control" || fail "no dependency on Qt 6 Widgets: $control"
 grep -Eq '^Recommends:.*fonts-wine' <<<"$control" || fail "fonts-wine is not recommended"
