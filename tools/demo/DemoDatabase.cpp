@@ -115,7 +115,7 @@ Row makeJob(int n, const Sample& who, const char* task, const char* stone, std::
         .set("Location", std::string(who.cemetery))
         .set("OrderDate", Date{today - 40 - (n * 7) % 90})
         .set("Index", std::int32_t{n})
-        .set("ClientID", "C" + std::to_string(1000 + n))
+        .set("ClientID", std::string("C").append(std::to_string(1000 + n)))
         .set("Address", std::to_string(10 + n) + " Mill Lane\r\nTarrow\r\nWest Yorkshire")
         .set("PostCode", "TW" + std::to_string(1 + n % 9) + " " + std::to_string(n % 10) + "QX")
         .set("ContactNos", "01924 " + std::to_string(400000 + n * 137))

@@ -35,15 +35,21 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
                 + std::string(paradox::fieldTypeLetter(f.type)) + "\t" + std::to_string(f.declaredSize) + "\n";
         }
         std::string key;
-        for (std::size_t i = 0; i < h.keyFieldCount && i < h.fields.size(); ++i)
-            key += (i ? ";" : "") + escapeField(h.fields[i].name);
+        for (std::size_t i = 0; i < h.keyFieldCount && i < h.fields.size(); ++i) {
+            if (i)
+                key += ';';
+            key += escapeField(h.fields[i].name);
+        }
         text += "primary key\t" + (key.empty() ? std::string("-") : key) + "\n";
         for (const auto& ix : indexes) {
             if (ix.primary)
                 continue;
             std::string fields;
-            for (std::size_t i = 0; i < ix.fields.size(); ++i)
-                fields += (i ? ";" : "") + escapeField(ix.fields[i]);
+            for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+                if (i)
+                    fields += ';';
+                fields += escapeField(ix.fields[i]);
+            }
             text += "index\t" + escapeField(ix.name) + "\t" + (fields.empty() ? "-" : fields) + "\t"
                 + paradox::indexFlagsText(ix) + "\t" + ix.file
                 + (ix.problem.empty() ? std::string() : "\t" + escapeField(ix.problem)) + "\n";
