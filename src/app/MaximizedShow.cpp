@@ -54,7 +54,9 @@ bool x11WindowManagerPresent(xcb_connection_t* c, xcb_window_t window)
 bool windowManagerPresent(const QWidget& window)
 {
 #ifdef JOBBOARD_HAVE_XCB
-    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    // The offscreen platform answers as X11 too, without a connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
         return x11WindowManagerPresent(x11->connection(), static_cast<xcb_window_t>(window.winId()));
 #else
     (void)window;
