@@ -4,7 +4,9 @@
 #
 #   scripts/install-autostart.sh --data /path/to/the/job/database [--at 06:00]
 #
-# It installs, for the user who runs it (not as root):
+# It installs, for the user who runs it (not as root), a board built in this
+# tree; the Debian package (scripts/package.sh) installs the same units for
+# /usr/bin/jobboard system-wide instead:
 #   ~/.config/jobboard/aliases.ini                the TarrowData alias (kept if it exists)
 #   ~/.config/systemd/user/jobboard.service       starts the board on the graphical session
 #   ~/.config/systemd/user/jobboard.timer         every morning at --at (default 06:00)
@@ -31,39 +33,14 @@ if [ ! -f "$CONFIG/jobboard/aliases.ini" ]; then
   printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$(realpath "$DATA")" > "$CONFIG/jobboard/aliases.ini"
 fi
 
-cat > "$CONFIG/systemd/user/jobboard.service" <<UNIT
-[Unit]
-Description=Active jobs wall board
-After=graphical-session.target
-PartOf=graphical-session.target
-
-[Service]
-Type=simple
-Environment=JOBBOARD_SHOW_STATE=maximized
-ExecStart=$BOARD
-# The board ends itself every night with status 0; the timer brings it back.
-Restart=no
-UNIT
-
-cat > "$CONFIG/systemd/user/jobboard.timer" <<UNIT
-[Unit]
-Description=Start the active jobs wall board every morning
-
-[Timer]
-OnCalendar=*-*-* $AT:00
-Persistent=true
-
-[Install]
-WantedBy=timers.target
-UNIT
-
-cat > "$CONFIG/autostart/jobboard.desktop" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Active Jobs
-Exec=sh -c "systemctl --user start jobboard.service || env JOBBOARD_SHOW_STATE=maximized $BOARD"
-X-GNOME-Autostart-enabled=true
-DESKTOP
+# The same templates the Debian package installs from (packaging/), filled
+# in with this build's board and the chosen time.
+fill() {
+  sed -e "s|@JOBBOARD@|$BOARD|g" -e "s|@START_AT@|$AT|g" "$ROOT/packaging/$1.in" > "$2"
+}
+fill jobboard.service "$CONFIG/systemd/user/jobboard.service"
+fill jobboard.timer "$CONFIG/systemd/user/jobboard.timer"
+fill jobboard.desktop "$CONFIG/autostart/jobboard.desktop"
 
 if command -v systemctl >/dev/null 2>&1 && systemctl --user daemon-reload 2>/dev/null; then
   systemctl --user enable --now jobboard.timer

@@ -9,9 +9,12 @@ PACKAGES=(
   pxlib-dev             # tests and benchmarks only: an independent Paradox writer/reader
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers
   qt6-base-dev libgl-dev    # the board's window, grid, timer and boxes
+  libxcb1-dev               # asking the X server whether a window manager runs
   fonts-wine                # Tahoma and MS Sans Serif look-alikes, loaded by file
   xvfb xdotool x11-utils imagemagick  # a virtual screen, input and screenshots for runs without a display
   faketime                  # whole-program tests at a set time of day
+  openbox                   # a light window manager for the maximised-board tests
+  lintian                   # checks the Debian package (scripts/package.sh)
 )
 
 missing=()

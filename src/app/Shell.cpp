@@ -8,6 +8,7 @@
 #include "ErrorText.h"
 #include "JobsDM.h"
 #include "LoginDialog.h"
+#include "MaximizedShow.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -96,6 +97,7 @@ int Shell::run()
     case ShowState::Maximized:
         g_board->showFirstTime(true);
         m_everShown = true;
+        coverScreenWithoutWindowManager(*g_board);
         break;
     case ShowState::Normal:
         g_board->showFirstTime(false);

@@ -53,11 +53,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A screen of 1920 x 1080 on a display number Xvfb picks itself (-displayfd),
-# so runs side by side never share one.
+# A screen of 1920 x 1080 (or $SCREEN_SIZE) on a display number Xvfb picks
+# itself (-displayfd), so runs side by side never share one.
 start_screen() {
   : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1920x1080}x24" -dpi 96 -nolisten tcp \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do

@@ -78,7 +78,7 @@ TEST_F(JobdbCommand, DumpOfAMissingOrForeignFileSaysSoAndExitsOne)
     std::ofstream(text) << "this is not a table, just some words that fill a header";
     EXPECT_EQ(run(jobdb::runDump, {text.string()}), 1);
     EXPECT_NE(m_err.str().find("not a Paradox table"), std::string::npos) << m_err.str();
-    EXPECT_EQ(run(jobdb::runDump, {}), 1);
+    EXPECT_EQ(run(jobdb::runDump, {}), 2);
 }
 
 TEST_F(JobdbCommand, SchemaListsFieldsKeyAndIndexes)

@@ -176,7 +176,11 @@ private:
         // No lock of this process on any file.
         std::ifstream locks("/proc/locks");
         std::string line;
-        const std::string pid = " " + std::to_string(::getpid()) + " ";
+        // Built by appending: " " + std::string&& sets off a false -Wrestrict
+        // in GCC 12 at -O3.
+        std::string pid = " ";
+        pid += std::to_string(::getpid());
+        pid += ' ';
         while (std::getline(locks, line))
             EXPECT_EQ(line.find(pid), std::string::npos) << line;
         ++checked;

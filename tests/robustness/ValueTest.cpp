@@ -281,33 +281,38 @@ TEST(Values, WriterRefusesWhatCannotRoundTrip)
 {
     struct Case {
         const char* what;
-        ColumnSpec column;
+        // The column as plain parts: a std::string member in an array of
+        // aggregates sets off a false "may be used uninitialized" in GCC 12
+        // at -O3.
+        const char* name;
+        FieldType type;
+        std::uint8_t size;
         std::uint16_t codePage;
         Value value;
     };
     const Case cases[] = {
-        {"short above range", {"S", FieldType::Short, 0}, 1252, integer(32768)},
-        {"short below range", {"S", FieldType::Short, 0}, 1252, integer(-32768)},
-        {"long of all zero bits", {"I", FieldType::Long, 0}, 1252, integer(std::numeric_limits<std::int32_t>::min())},
-        {"autoinc of all zero bits", {"A", FieldType::AutoInc, 0}, 1252,
+        {"short above range", "S", FieldType::Short, 0, 1252, integer(32768)},
+        {"short below range", "S", FieldType::Short, 0, 1252, integer(-32768)},
+        {"long of all zero bits", "I", FieldType::Long, 0, 1252, integer(std::numeric_limits<std::int32_t>::min())},
+        {"autoinc of all zero bits", "A", FieldType::AutoInc, 0, 1252,
          integer(std::numeric_limits<std::int32_t>::min())},
-        {"text too long", {"A", FieldType::Alpha, 3}, 1252, text("abcd")},
-        {"date of all zero bits", {"D", FieldType::Date, 0}, 1252, Date{std::numeric_limits<std::int32_t>::min()}},
-        {"time of all zero bits", {"T", FieldType::Time, 0}, 1252,
+        {"text too long", "A", FieldType::Alpha, 3, 1252, text("abcd")},
+        {"date of all zero bits", "D", FieldType::Date, 0, 1252, Date{std::numeric_limits<std::int32_t>::min()}},
+        {"time of all zero bits", "T", FieldType::Time, 0, 1252,
          TimeOfDay{std::numeric_limits<std::int32_t>::min()}},
-        {"letter the code page lacks", {"A", FieldType::Alpha, 8}, 437, text("€")},
-        {"letter of an unknown code page", {"A", FieldType::Alpha, 8}, 932, text("é")},
-        {"too many decimal places", {"B", FieldType::Bcd, 2}, 1252, Decimal{"1.234"}},
-        {"more than 32 digits", {"B", FieldType::Bcd, 2}, 1252, Decimal{"99999999999999999999999999999999.99"}},
-        {"bytes too long", {"Y", FieldType::Bytes, 2}, 1252, ByteString{{1, 2, 3}}},
-        {"wrong kind of value", {"D", FieldType::Date, 0}, 1252, integer(5)},
+        {"letter the code page lacks", "A", FieldType::Alpha, 8, 437, text("€")},
+        {"letter of an unknown code page", "A", FieldType::Alpha, 8, 932, text("é")},
+        {"too many decimal places", "B", FieldType::Bcd, 2, 1252, Decimal{"1.234"}},
+        {"more than 32 digits", "B", FieldType::Bcd, 2, 1252, Decimal{"99999999999999999999999999999999.99"}},
+        {"bytes too long", "Y", FieldType::Bytes, 2, 1252, ByteString{{1, 2, 3}}},
+        {"wrong kind of value", "D", FieldType::Date, 0, 1252, integer(5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TableSpec spec;
         spec.tableName = "JOBS.DB";
         spec.codePage = c.codePage;
-        spec.columns = {c.column};
+        spec.columns = {ColumnSpec{c.name, c.type, c.size}};
         EXPECT_THROW(paradox::writer::buildTable(spec, {{c.value}}), std::invalid_argument);
     }
 }

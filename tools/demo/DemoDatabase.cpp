@@ -115,7 +115,7 @@ Row makeJob(int n, const Sample& who, const char* task, const char* stone, std::
         .set("Location", std::string(who.cemetery))
         .set("OrderDate", Date{today - 40 - (n * 7) % 90})
         .set("Index", std::int32_t{n})
-        .set("ClientID", "C" + std::to_string(1000 + n))
+        .set("ClientID", std::string("C").append(std::to_string(1000 + n)))
         .set("Address", std::to_string(10 + n) + " Mill Lane\r\nTarrow\r\nWest Yorkshire")
         .set("PostCode", "TW" + std::to_string(1 + n % 9) + " " + std::to_string(n % 10) + "QX")
         .set("ContactNos", "01924 " + std::to_string(400000 + n * 137))
@@ -284,12 +284,33 @@ std::int32_t localToday()
                                                            static_cast<unsigned>(local.tm_mday)));
 }
 
-void writeDemoDatabase(const std::string& folder, std::int32_t today)
+DemoTables buildDemoDatabase(std::int32_t today)
 {
     using paradox::writer::buildTable;
-    using paradox::writer::writeTable;
-    writeTable(folder, "OrderHead", buildTable(orderTableSpec(), demoJobs(today)));
-    writeTable(folder, "Options", buildTable(optionsTableSpec(), demoOptions()));
+    DemoTables tables;
+    tables.emplace_back("OrderHead", buildTable(orderTableSpec(), demoJobs(today)));
+    tables.emplace_back("Options", buildTable(optionsTableSpec(), demoOptions()));
+    return tables;
+}
+
+std::vector<std::string> demoFileNames(const DemoTables& tables)
+{
+    std::vector<std::string> names;
+    for (const auto& [stem, files] : tables)
+        for (const auto& file : files)
+            names.push_back(stem + file.first);
+    return names;
+}
+
+void writeDemoTables(const std::string& folder, const DemoTables& tables)
+{
+    for (const auto& [stem, files] : tables)
+        paradox::writer::writeTable(folder, stem, files);
+}
+
+void writeDemoDatabase(const std::string& folder, std::int32_t today)
+{
+    writeDemoTables(folder, buildDemoDatabase(today));
 }
 
 } // namespace demo

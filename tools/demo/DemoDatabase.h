@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -27,6 +28,14 @@ std::vector<paradox::writer::Row> demoOptions();
 
 // Today's day number from the local clock.
 std::int32_t localToday();
+
+// The demo database in memory: each table's files under its stem
+// ("OrderHead", "Options").
+using DemoTables = std::vector<std::pair<std::string, paradox::writer::TableFiles>>;
+DemoTables buildDemoDatabase(std::int32_t today);
+// The names of the files those tables are written as ("OrderHead.DB", ...).
+std::vector<std::string> demoFileNames(const DemoTables& tables);
+void writeDemoTables(const std::string& folder, const DemoTables& tables);
 
 // Writes OrderHead.DB (with .MB, .PX, .X05/.Y05) and Options.DB (with .PX)
 // into folder, creating it when needed.

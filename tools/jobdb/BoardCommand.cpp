@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Arguments.h"
+
 #include "BandColours.h"
 #include "ErrorText.h"
 #include "Field.h"
@@ -54,16 +56,15 @@ double localNow()
 int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const jobdata::DataModuleSettings& settings)
 {
+    static const CommandSyntax syntax{"usage: jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n", 0, {}, {"--at"}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
     double now = 0;
-    if (args.empty()) {
+    if (const auto at = parsed.values.find("--at"); at == parsed.values.end()) {
         now = localNow();
-    } else if (args.size() == 2 && args[0] == "--at") {
-        if (!parseMoment(args[1], now)) {
-            err << "jobdb: --at wants \"YYYY-MM-DD HH:MM:SS.mmm\", not \"" << args[1] << "\"\n";
-            return 1;
-        }
-    } else {
-        err << "usage: jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n";
+    } else if (!parseMoment(at->second, now)) {
+        err << "jobdb: --at wants \"YYYY-MM-DD HH:MM:SS.mmm\", not \"" << at->second << "\"\n";
         return 1;
     }
     std::string failure;

@@ -9,6 +9,10 @@
 
 namespace jobdb {
 
+// The whole command line after the program's name: picks the command, or
+// answers --help and --version; exit 2 for a line that cannot be run.
+int runJobdb(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
 // Each command writes its result to out and its complaints to err, and
 // returns the process's exit status.
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

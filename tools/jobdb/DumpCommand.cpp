@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Arguments.h"
+
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
 #include "ValueText.h"
@@ -45,12 +47,13 @@ int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 1) {
-        err << "usage: jobdb dump DIR/TABLE.DB\n";
-        return 1;
-    }
-    return runOnTable(args[0], out, err, [&] {
-        const auto table = paradox::ParadoxTable::open(args[0]);
+    static const CommandSyntax syntax{"usage: jobdb dump DIR/TABLE.DB\n", 1, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
+    const std::string& path = parsed.operands[0];
+    return runOnTable(path, out, err, [&] {
+        const auto table = paradox::ParadoxTable::open(path);
         std::string text;
         const auto& fields = table->fields();
         for (std::size_t f = 0; f < fields.size(); ++f) {

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Arguments.h"
 #include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
@@ -45,10 +46,10 @@ std::string jobColumns(jobdata::TJobsDM& dm)
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const jobdata::DataModuleSettings& settings)
 {
-    if (!args.empty()) {
-        err << "usage: jobdb check\n";
-        return 1;
-    }
+    static const CommandSyntax syntax{"usage: jobdb check\n", 0, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
     return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
         std::string text;
         text += "alias\t" + dm.JobsData.aliasName() + "\t" + dm.JobsData.alias().file + "\n";
@@ -69,10 +70,10 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const jobdata::DataModuleSettings& settings)
 {
-    if (!args.empty()) {
-        err << "usage: jobdb jobs\n";
-        return 1;
-    }
+    static const CommandSyntax syntax{"usage: jobdb jobs\n", 0, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
     return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
         dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
         dm.JobsTable.setFiltered(true);

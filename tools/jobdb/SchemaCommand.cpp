@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Arguments.h"
+
 #include "IndexCatalog.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
@@ -10,14 +12,15 @@ namespace jobdb {
 
 int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 1) {
-        err << "usage: jobdb schema DIR/TABLE.DB\n";
-        return 1;
-    }
-    return runOnTable(args[0], out, err, [&] {
-        const auto table = paradox::ParadoxTable::open(args[0]);
+    static const CommandSyntax syntax{"usage: jobdb schema DIR/TABLE.DB\n", 1, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
+    const std::string& path = parsed.operands[0];
+    return runOnTable(path, out, err, [&] {
+        const auto table = paradox::ParadoxTable::open(path);
         const auto& h = table->header();
-        const auto indexes = paradox::discoverIndexes(args[0], h);
+        const auto indexes = paradox::discoverIndexes(path, h);
         std::string text;
         text += "version\t" + h.versionLabel() + "\n";
         text += "code page\t" + table->codePage().label() + "\n";
@@ -32,15 +35,21 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
                 + std::string(paradox::fieldTypeLetter(f.type)) + "\t" + std::to_string(f.declaredSize) + "\n";
         }
         std::string key;
-        for (std::size_t i = 0; i < h.keyFieldCount && i < h.fields.size(); ++i)
-            key += (i ? ";" : "") + escapeField(h.fields[i].name);
+        for (std::size_t i = 0; i < h.keyFieldCount && i < h.fields.size(); ++i) {
+            if (i)
+                key += ';';
+            key += escapeField(h.fields[i].name);
+        }
         text += "primary key\t" + (key.empty() ? std::string("-") : key) + "\n";
         for (const auto& ix : indexes) {
             if (ix.primary)
                 continue;
             std::string fields;
-            for (std::size_t i = 0; i < ix.fields.size(); ++i)
-                fields += (i ? ";" : "") + escapeField(ix.fields[i]);
+            for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+                if (i)
+                    fields += ';';
+                fields += escapeField(ix.fields[i]);
+            }
             text += "index\t" + escapeField(ix.name) + "\t" + (fields.empty() ? "-" : fields) + "\t"
                 + paradox::indexFlagsText(ix) + "\t" + ix.file
                 + (ix.problem.empty() ? std::string() : "\t" + escapeField(ix.problem)) + "\n";
