@@ -5,7 +5,9 @@
 #
 # Programs are linked statically (libstdc++, libgcc, winpthread), so a single
 # .exe runs on a bare Windows or under wine without any DLL beside it. When
-# wine is installed it is the emulator CTest and test discovery run them with.
+# wine is installed it is the emulator CTest and test discovery run them with;
+# without wine, configure with -DJOBBOARD_BUILD_TESTS=OFF (test discovery runs
+# each test program at build time).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

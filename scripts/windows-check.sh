@@ -57,7 +57,9 @@ build() {
     cmake --build "$out/googletest" --parallel 2
     cmake --install "$out/googletest" >/dev/null
   fi
-  cmake -S . -B "$out/core" "${cmake_common[@]}" -DCMAKE_BUILD_TYPE=Release \
+  # -O2 as the project's own builds (GCC 12 at -O3 raises a false -Wrestrict
+  # alarm in std::string), without debug information: it only slows the links.
+  cmake -S . -B "$out/core" "${cmake_common[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DJOBBOARD_BUILD_GUI=OFF -DJOBBOARD_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
   cmake --build "$out/core" --parallel 2
 }
@@ -119,7 +121,8 @@ held_reads() {
     "$data/OrderHead.DB" "$data/OrderHead.MB" "$data/OrderHead.PX" "$data/OrderHead.X05" \
     "$data/OrderHead.Y05" "$data/Options.DB" &
   local holder=$! i
-  for ((i = 0; i < 1200 && ! -e $ready; i++)); do
+  for ((i = 0; i < 1200; i++)); do
+    [ -e "$ready" ] && break
     kill -0 "$holder" 2>/dev/null || { wait "$holder" || true; fail "holdopen stopped before holding the files"; }
     sleep 0.1
   done
@@ -131,23 +134,32 @@ held_reads() {
   wait "$holder" || fail "holdopen failed (exit $?)"
 }
 
-# Picks a job name that occurs once in the order table, plain ASCII, and
-# writes the reference outputs as they must read once holdopen has changed it
-# in place (its last letter made '#'). Prints the old and the new name.
+# Picks a job name that is plain ASCII and appears in one job's row only,
+# and writes the reference outputs as they must read
+# once holdopen has changed it there in place (its last letter made '#').
+# Prints the old and the new name.
 expect_renamed() {
-  python3 - "$out/runs/reference" "$out/runs/expected-renamed" <<'EOF'
+  python3 - "$out/runs/reference" "$out/runs/expected-renamed" "$data/OrderHead.DB" <<'EOF'
 import pathlib, re, sys
-src, dst = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-dump = (src / "orderhead.tsv").read_text(encoding="utf-8")
-names = [line.split("\t")[1] for line in dump.splitlines()[1:]]
-old = next(n for n in names if re.fullmatch(r"[A-Za-z][A-Za-z &'.-]{3,}", n) and dump.count(n) == 1)
+src, dst, table = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+db = table.read_bytes()
+rows = [line.split("\t") for line in (src / "orderhead.tsv").read_text(encoding="utf-8").splitlines()]
+names = [row[1] for row in rows[1:]]
+# The name is in one row only, so its first place in the file is that
+# record's Name (its memo texts come later in the record).
+old = next(n for n in names if re.fullmatch(r"[A-Za-z][A-Za-z &'.-]{3,}", n)
+           and sum(n in "\t".join(row) for row in rows) == 1 and n.encode("ascii") in db)
 new = old[:-1] + "#"
 dst.mkdir(exist_ok=True)
-for f in src.iterdir():
-    text = f.read_text(encoding="utf-8")
-    if f.name != "check.txt":
-        text = text.replace(old, new)
-    (dst / f.name).write_text(text, encoding="utf-8")
+for row in rows[1:]:
+    if row[1] == old:
+        row[1] = new
+(dst / "orderhead.tsv").write_text("".join("\t".join(row) + "\n" for row in rows), encoding="utf-8")
+for name in ("options.tsv", "check.txt"):
+    (dst / name).write_text((src / name).read_text(encoding="utf-8"), encoding="utf-8")
+for name in ("jobs.txt", "board.txt"):
+    lines = (src / name).read_text(encoding="utf-8").splitlines(keepends=True)
+    (dst / name).write_text("".join(l.replace("\t" + old + "\t", "\t" + new + "\t") for l in lines), encoding="utf-8")
 print(old)
 print(new)
 EOF
