@@ -111,16 +111,17 @@ native_reads() {
   same "$out/runs/reference" "$out/runs/windows"
 }
 
-# Holds the tables open from another Windows process ("$@" adds --replace)
-# while the reads run into $1/.
-held_reads() {
-  local dir=$1; shift
-  local ready=$out/runs/$(basename "$dir").ready release=$out/runs/$(basename "$dir").release
+# Starts holdopen on the demo tables, "$2"... its options, and waits until it
+# holds them; let_go ends it.
+hold() {
+  local name=$1; shift
+  ready=$out/runs/$name.ready release=$out/runs/$name.release
   rm -f "$ready" "$release"
   wine "$holdopen" --ready "$ready" --release "$release" "$@" \
     "$data/OrderHead.DB" "$data/OrderHead.MB" "$data/OrderHead.PX" "$data/OrderHead.X05" \
     "$data/OrderHead.Y05" "$data/Options.DB" &
-  local holder=$! i
+  holder=$!
+  local i
   for ((i = 0; i < 1200; i++)); do
     [ -e "$ready" ] && break
     kill -0 "$holder" 2>/dev/null || { wait "$holder" || true; fail "holdopen stopped before holding the files"; }
@@ -129,9 +130,32 @@ held_reads() {
   [ -e "$ready" ] || { touch "$release"; fail "holdopen never held the files"; }
   # The hold is real: an open that does not share writing is refused.
   wine "$holdopen" --probe "$data/OrderHead.DB" || { touch "$release"; fail "OrderHead.DB was not held for writing"; }
-  reads "$dir" win "$jobdb" || { touch "$release"; fail "a read failed while the tables were held"; }
+}
+
+let_go() {
   touch "$release"
   wait "$holder" || fail "holdopen failed (exit $?)"
+}
+
+# The reads into $1/ while holdopen, with the options "$2"..., holds the tables.
+held_reads() {
+  local dir=$1; shift
+  hold "$(basename "$dir")" "$@"
+  reads "$dir" win "$jobdb" || { touch "$release"; fail "a read failed while the tables were held"; }
+  let_go
+}
+
+# A dump while holdopen keeps the order table from others ("$@": --exclusive)
+# must fail and say so, naming the file.
+locked_dump() {
+  local err=$out/runs/locked$1.err
+  hold "locked$1" "$@"
+  if win "$jobdb" dump "$data/OrderHead.DB" >/dev/null 2>"$err"; then
+    touch "$release"; fail "dump read OrderHead.DB while another program had it to itself ($1)"
+  fi
+  let_go
+  grep -q "OrderHead.DB: locked by another program" "$err" || { cat "$err" >&2; fail "no 'locked' message ($1)"; }
+  echo "$1: $(tr -d '\r' <"$err")"
 }
 
 # Picks a job name that is plain ASCII and appears in one job's row only,
@@ -199,4 +223,6 @@ step "reads after that process changed a record in place"
 held_reads "$out/runs/renamed" --replace "$old" "$new"
 same "$out/runs/expected-renamed" "$out/runs/renamed"
 grep -qF "$new" "$out/runs/renamed/orderhead.tsv" || fail "the changed name '$new' is not in the dump"
+step "a dump while another process has the order table to itself"
+locked_dump --exclusive
 step "done: the Windows build reads the tables, held or not"

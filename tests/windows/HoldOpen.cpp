@@ -4,11 +4,12 @@
 // handles open until told to let go, so that a reader can be run against
 // files another process holds.
 //
-//   holdopen --ready FLAG --release FLAG [--replace OLD NEW] FILE...
+//   holdopen --ready FLAG --release FLAG [--replace OLD NEW] [--exclusive] FILE...
 //       opens every FILE; with --replace overwrites the first OLD in the
 //       first FILE with NEW (same length) through the held handle; then
 //       creates the ready flag and waits (two minutes at most) for the
-//       release flag to exist.
+//       release flag to exist. --exclusive shares nothing, as a pack or a
+//       restructure does.
 //   holdopen --probe FILE
 //       exit 0 when FILE cannot be opened sharing read only (someone holds
 //       it for writing), 1 when it can.
@@ -31,6 +32,7 @@ struct Options {
     std::string release;
     std::string oldText;
     std::string newText;
+    bool exclusive = false;
     std::vector<std::string> files;
 };
 
@@ -92,7 +94,8 @@ int hold(const Options& o)
 {
     std::vector<HANDLE> held;
     for (const auto& f : o.files) {
-        HANDLE h = openShared(f, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        const DWORD share = o.exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+        HANDLE h = openShared(f, GENERIC_READ | GENERIC_WRITE, share);
         if (h == INVALID_HANDLE_VALUE) {
             std::fprintf(stderr, "holdopen: cannot open %s (Windows error %lu)\n", f.c_str(), GetLastError());
             return 3;
@@ -135,7 +138,9 @@ bool parse(int argc, char** argv, Options& o)
         else if (a == "--replace" && i + 2 < argc) {
             o.oldText = argv[++i];
             o.newText = argv[++i];
-        } else if (a.rfind("--", 0) == 0)
+        } else if (a == "--exclusive")
+            o.exclusive = true;
+        else if (a.rfind("--", 0) == 0)
             return false;
         else
             o.files.push_back(a);
@@ -151,7 +156,7 @@ int main(int argc, char** argv)
         return probe(argv[2]);
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fputs("usage: holdopen --ready FLAG --release FLAG [--replace OLD NEW] FILE...\n"
+        std::fputs("usage: holdopen --ready FLAG --release FLAG [--replace OLD NEW] [--exclusive] FILE...\n"
                    "       holdopen --probe FILE\n", stderr);
         return 2;
     }
