@@ -2,11 +2,13 @@
 # The Qt-free core on Windows: cross-builds the reader, the engine, the data
 # module, jobdb and their unit tests for 64-bit Windows with mingw-w64 into
 # build-mingw/, then runs them under wine:
-#   1. the unit tests (CTest, wine as the emulator);
+#   1. the unit test programs;
 #   2. jobdb demo, dump, check, jobs and board on the demo database;
-#   3. the same reads while another Windows process holds the tables open for
-#      writing as the order program does, and again after it changed a record
-#      in place through its handle.
+#   3. the same reads while another Windows process (tests/windows/holdopen)
+#      holds the tables open for writing as the order program does, and again
+#      after it changed a record in place through its handle;
+#   4. a dump while that process holds the order table sharing nothing, which
+#      must fail with "locked by another program".
 # The outputs must equal those of the native jobdb (build/bin/jobdb, or
 # JOBDB_NATIVE) on the same files, the in-place change included. Without a
 # native jobdb the reads are compared with the Windows build's own unheld
