@@ -8,3 +8,7 @@ if [ -x fuzz/run.sh ]; then
   ./fuzz/run.sh "${FUZZ_SECONDS:-10}"
 fi
 ctest --test-dir build --output-on-failure --parallel 2
+
+# Windows: the Qt-free core and jobdb cross-built with mingw-w64 and run under wine,
+# also while another Windows process holds the tables open. JOBBOARD_SKIP_WINDOWS=1 skips it.
+[ "${JOBBOARD_SKIP_WINDOWS:-0}" = 1 ] || ./scripts/windows-check.sh

@@ -59,7 +59,11 @@ struct JobFolder {
 
     // Puts the files as dataFolder/stem + extension, replacing what was there.
     void put(const std::string& stem, const TableFiles& files);
-    std::string pathOf(const std::string& fileName) const { return dataFolder + "/" + fileName; }
+    // Joined as the engine joins them, with the platform's separator.
+    std::string pathOf(const std::string& fileName) const
+    {
+        return (std::filesystem::path(dataFolder) / fileName).string();
+    }
     // The demo order and options tables.
     void putDemo(std::int32_t today = kToday);
 

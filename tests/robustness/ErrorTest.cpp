@@ -193,14 +193,14 @@ TEST(Errors, MemoFileFaultsNameTheMemoFile)
     const auto unreadable = errorFrom([&] { table->value(3, 6); });
     ASSERT_TRUE(unreadable);
     EXPECT_EQ(unreadable->kind(), ErrorKind::Unreadable);
-    EXPECT_EQ(unreadable->file(), kMemo);
+    EXPECT_EQ(unreadable->file(), kMemoInMessages);
 
     live.folder.unreadable.clear();
     live.folder.files.erase(kMemo);
     const auto missing = errorFrom([&] { table->value(3, 6); });
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind(), ErrorKind::Missing);
-    EXPECT_EQ(missing->file(), kMemo);
+    EXPECT_EQ(missing->file(), kMemoInMessages);
     // Values that need no memo file still read.
     EXPECT_EQ(table->value(2, 6), text("Note 3"));
 }

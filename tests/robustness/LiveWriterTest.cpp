@@ -408,7 +408,7 @@ TEST_P(MemoDamaged, StayingDamageIsCorruptNamingBothFiles)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ErrorKind::Corrupt);
     EXPECT_EQ(error->file(), kTable);
-    EXPECT_TRUE(contains(error->what(), kMemo)) << error->what();
+    EXPECT_TRUE(contains(error->what(), kMemoInMessages)) << error->what();
     EXPECT_TRUE(contains(error->what(), d.says)) << error->what();
     EXPECT_EQ(live.folder.opens, 3);
     EXPECT_EQ(live.sleeps, Pauses(2, kPause));
@@ -449,7 +449,7 @@ TEST(LiveWriter, MissingMemoFileIsNotRetried)
     const auto error = errorFrom([&] { table->value(kMemoRow, kNotes); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ErrorKind::Missing);
-    EXPECT_EQ(error->file(), kMemo);
+    EXPECT_EQ(error->file(), kMemoInMessages);
     EXPECT_EQ(live.folder.opens, 1);
     EXPECT_TRUE(live.sleeps.empty());
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include <fcntl.h>
@@ -53,10 +54,22 @@ class ReadOnlyFolder {
 public:
     ReadOnlyFolder()
     {
+#ifdef _WIN32
+        // No mkdtemp on Windows: random names until one is new.
+        std::random_device random;
+        for (int i = 0; i < 100 && m_path.empty(); ++i) {
+            const auto candidate = fs::temp_directory_path() / ("jobboard-readonly-" + std::to_string(random()));
+            if (fs::create_directory(candidate))
+                m_path = candidate;
+        }
+        if (m_path.empty())
+            throw std::runtime_error("cannot make a temporary folder");
+#else
         std::string pattern = (fs::temp_directory_path() / "jobboard-readonly-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         m_path = pattern;
+#endif
     }
     ~ReadOnlyFolder()
     {
@@ -74,8 +87,12 @@ public:
             fs::last_write_time(entry.path(), old);
             fs::permissions(entry.path(), fs::perms(0444));
         }
+#ifndef _WIN32
+        // Windows has no read-only folders, and libstdc++ cannot set a
+        // folder's time there; the check of the folder's time still holds.
         fs::last_write_time(m_path, old);
         fs::permissions(m_path, fs::perms(0555));
+#endif
     }
 
 private:

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,6 +41,10 @@ using paradox::writer::TableSpec;
 inline const std::string kFolder = "/data";
 inline const std::string kTable = "/data/JOBS.DB";
 inline const std::string kMemo = "/data/JOBS.MB";
+// The reader finds the memo file by joining the table's folder and its name
+// with the platform's separator, so its messages spell it so (a backslash on
+// Windows).
+inline const std::string kMemoInMessages = (std::filesystem::path(kFolder) / "JOBS.MB").string();
 
 inline paradox::Value text(const char* s) { return std::string(s); }
 inline paradox::Value integer(std::int32_t v) { return v; }

@@ -10,19 +10,38 @@ namespace testsupport {
 
 namespace {
 
+// Tests name files with '/'; the reader joins a table's folder and the names
+// of its companion files with the platform's separator, a backslash on Windows. Both
+// spell the same file, so names are compared in their generic form.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    return a == b || std::filesystem::path(a).generic_string() == std::filesystem::path(b).generic_string();
+}
+
+// The name a file has in `files` (the test's spelling), or path itself.
+std::string keyOf(const std::map<std::string, std::vector<std::uint8_t>>& files, const std::string& path)
+{
+    if (files.count(path))
+        return path;
+    for (const auto& [key, bytes] : files)
+        if (sameFile(key, path))
+            return key;
+    return path;
+}
+
 // Reads the opener's current bytes on every call, like a file another
 // program is writing: a change made between two reads is seen by the second.
 class LiveSource final : public paradox::ByteSource {
 public:
-    LiveSource(const MemoryOpener& owner, std::string path)
-        : m_owner(owner), m_path(std::move(path)), m_size(owner.files.at(m_path).size()) {}
+    LiveSource(const MemoryOpener& owner, std::string path, std::string key)
+        : m_owner(owner), m_path(std::move(path)), m_key(std::move(key)), m_size(owner.files.at(m_key).size()) {}
     std::uint64_t size() const override { return m_size; }
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override
     {
         ++m_owner.reads;
         if (m_owner.onRead)
-            m_owner.onRead(m_path, offset);
-        const auto it = m_owner.files.find(m_path);
+            m_owner.onRead(m_key, offset);
+        const auto it = m_owner.files.find(m_key);
         if (it == m_owner.files.end())
             return 0;
         const auto& bytes = it->second;
@@ -36,7 +55,8 @@ public:
 
 private:
     const MemoryOpener& m_owner;
-    std::string m_path;
+    std::string m_path; // as the reader named it, for messages
+    std::string m_key;  // as the test named it in `files`
     std::uint64_t m_size;
 };
 
@@ -46,17 +66,19 @@ std::unique_ptr<paradox::ByteSource> MemoryOpener::open(const std::string& path)
 {
     ++opens;
     if (onOpen)
-        onOpen(path);
-    if (std::find(unreadable.begin(), unreadable.end(), path) != unreadable.end())
+        onOpen(keyOf(files, path));
+    const auto isPath = [&](const std::string& p) { return sameFile(p, path); };
+    if (std::any_of(unreadable.begin(), unreadable.end(), isPath))
         throw paradox::ParadoxError(paradox::ErrorKind::Unreadable, path, "cannot open for reading: Permission denied");
-    if (!files.count(path))
+    const std::string key = keyOf(files, path);
+    if (!files.count(key))
         throw paradox::ParadoxError(paradox::ErrorKind::Missing, path, "file not found");
-    return std::make_unique<LiveSource>(*this, path);
+    return std::make_unique<LiveSource>(*this, path, key);
 }
 
 bool MemoryOpener::exists(const std::string& path) const
 {
-    return files.count(path) != 0;
+    return files.count(keyOf(files, path)) != 0;
 }
 
 std::vector<std::string> MemoryOpener::list(const std::string& folder) const
@@ -65,7 +87,7 @@ std::vector<std::string> MemoryOpener::list(const std::string& folder) const
     for (const auto& [path, bytes] : files) {
         const std::filesystem::path p(path);
         const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
-        if (parent == folder)
+        if (sameFile(parent, folder))
             names.push_back(p.filename().string());
     }
     return names;

@@ -52,6 +52,8 @@ FileSource::FileSource(const std::string& path)
         const DWORD err = GetLastError();
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
             throw ParadoxError(ErrorKind::Missing, path, "file not found");
+        if (err == ERROR_SHARING_VIOLATION) // opened by another program without sharing
+            throw ParadoxError(ErrorKind::Unreadable, path, "locked by another program");
         throw ParadoxError(ErrorKind::Unreadable, path,
                            "cannot open for reading (Windows error " + std::to_string(err) + ")");
     }

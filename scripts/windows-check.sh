@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The Qt-free core on Windows: cross-builds the reader, the engine, the data
+# module, jobdb and their unit tests for 64-bit Windows with mingw-w64 into
+# build-mingw/, then runs them under wine:
+#   1. the unit test programs;
+#   2. jobdb demo, dump, check, jobs and board on the demo database;
+#   3. the same reads while another Windows process (tests/windows/holdopen)
+#      holds the tables open for writing as the order program does, and again
+#      after it changed a record in place through its handle;
+#   4. a dump while that process holds the order table sharing nothing, which
+#      must fail with "locked by another program".
+# The outputs must equal those of the native jobdb (build/bin/jobdb, or
+# JOBDB_NATIVE) on the same files, the in-place change included. Without a
+# native jobdb the reads are compared with the Windows build's own unheld
+# output instead, and the script says so.
+#
+# Installs what it needs (as root, or through sudo) and is safe to repeat.
+# JOBBOARD_MINGW_DIR moves the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${JOBBOARD_MINGW_DIR:-$root/build-mingw}
+started=$SECONDS
+
+step() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - started)); }
+fail() { echo "windows-check: $*" >&2; exit 1; }
+
+install_packages() {
+  local packages=(
+    cmake ninja-build python3
+    g++-mingw-w64-x86-64-posix   # the cross compiler (posix threads: std::this_thread)
+    googletest                   # GoogleTest's sources, built here for Windows
+    wine wine64                  # runs the Windows programs; no display needed
+  )
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+cmake_common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+  cmake_common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+build() {
+  local gtest_prefix=$out/googletest-install
+  if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$out/googletest" "${cmake_common[@]}" -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
+    cmake --build "$out/googletest" --parallel 2
+    cmake --install "$out/googletest" >/dev/null
+  fi
+  # -O2 as the project's own builds (GCC 12 at -O3 raises a false -Wrestrict
+  # alarm in std::string), without debug information: it only slows the links.
+  cmake -S . -B "$out/core" "${cmake_common[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DJOBBOARD_BUILD_GUI=OFF -DJOBBOARD_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
+  cmake --build "$out/core" --parallel 2
+}
+
+# Windows text output ends lines with CR LF; the comparisons are of the text.
+win() { wine "$@" | tr -d '\r'; }
+
+# The alias file in the Windows common application-data folder, naming the
+# demo folder through wine's Z: drive.
+write_alias() {
+  local folder=$WINEPREFIX/drive_c/ProgramData/jobboard
+  mkdir -p "$folder"
+  printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=Z:%s\r\n' "${data//\//\\}" >"$folder/aliases.ini"
+}
+
+# Runs every read into $1/: the two dumps, check's table counts, jobs, board.
+reads() {
+  local dir=$1; shift
+  mkdir -p "$dir"
+  # Called where a failure does not stop the script, so each one returns.
+  "$@" dump "$data/OrderHead.DB" >"$dir/orderhead.tsv" || return 1
+  "$@" dump "$data/Options.DB" >"$dir/options.tsv" || return 1
+  "$@" jobs >"$dir/jobs.txt" || return 1
+  "$@" board --at "$at" >"$dir/board.txt" 2>/dev/null || return 1
+  "$@" check >"$dir/check-full.txt" || return 1
+  # The alias file and folder lines name places that differ between systems.
+  grep -E '^table' "$dir/check-full.txt" >"$dir/check.txt"
+}
+
+same() {
+  local f
+  for f in orderhead.tsv options.tsv jobs.txt board.txt check.txt; do
+    diff -u "$1/$f" "$2/$f" >/dev/null || { diff -u "$1/$f" "$2/$f" | head -20 >&2; fail "$2/$f differs from $1/$f"; }
+  done
+}
+
+native_reads() {
+  local native=${JOBDB_NATIVE:-$root/build/bin/jobdb}
+  if [ ! -x "$native" ]; then
+    echo "no native jobdb ($native): the Windows reads are compared with their own unheld output"
+    reads "$out/runs/reference" win "$jobdb" || fail "a read failed"
+    return
+  fi
+  local config=$out/native-config
+  mkdir -p "$config/jobboard"
+  printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$data" >"$config/jobboard/aliases.ini"
+  reads "$out/runs/reference" env XDG_CONFIG_HOME="$config" "$native" || fail "the native jobdb failed"
+  reads "$out/runs/windows" win "$jobdb" || fail "a read failed"
+  same "$out/runs/reference" "$out/runs/windows"
+}
+
+# Starts holdopen on the demo tables, "$2"... its options, and waits until it
+# holds them; let_go ends it.
+hold() {
+  local name=$1; shift
+  ready=$out/runs/$name.ready release=$out/runs/$name.release
+  rm -f "$ready" "$release"
+  wine "$holdopen" --ready "$ready" --release "$release" "$@" \
+    "$data/OrderHead.DB" "$data/OrderHead.MB" "$data/OrderHead.PX" "$data/OrderHead.X05" \
+    "$data/OrderHead.Y05" "$data/Options.DB" &
+  holder=$!
+  local i
+  for ((i = 0; i < 1200; i++)); do
+    [ -e "$ready" ] && break
+    kill -0 "$holder" 2>/dev/null || { wait "$holder" || true; fail "holdopen stopped before holding the files"; }
+    sleep 0.1
+  done
+  [ -e "$ready" ] || { touch "$release"; fail "holdopen never held the files"; }
+  # The hold is real: an open that does not share writing is refused.
+  wine "$holdopen" --probe "$data/OrderHead.DB" || { touch "$release"; fail "OrderHead.DB was not held for writing"; }
+}
+
+let_go() {
+  touch "$release"
+  wait "$holder" || fail "holdopen failed (exit $?)"
+}
+
+# The reads into $1/ while holdopen, with the options "$2"..., holds the tables.
+held_reads() {
+  local dir=$1; shift
+  hold "$(basename "$dir")" "$@"
+  reads "$dir" win "$jobdb" || { touch "$release"; fail "a read failed while the tables were held"; }
+  let_go
+}
+
+# A dump while holdopen keeps the order table from others ("$@": --exclusive)
+# must fail and say so, naming the file.
+locked_dump() {
+  local err=$out/runs/locked$1.err
+  hold "locked$1" "$@"
+  if win "$jobdb" dump "$data/OrderHead.DB" >/dev/null 2>"$err"; then
+    touch "$release"; fail "dump read OrderHead.DB while another program had it to itself ($1)"
+  fi
+  let_go
+  grep -q "OrderHead.DB: locked by another program" "$err" || { cat "$err" >&2; fail "no 'locked' message ($1)"; }
+  echo "$1: $(tr -d '\r' <"$err")"
+}
+
+# Picks a job name that is plain ASCII and appears in one job's row only,
+# and writes the reference outputs as they must read
+# once holdopen has changed it there in place (its last letter made '#').
+# Prints the old and the new name.
+expect_renamed() {
+  python3 - "$out/runs/reference" "$out/runs/expected-renamed" "$data/OrderHead.DB" <<'EOF'
+import pathlib, re, sys
+src, dst, table = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+db = table.read_bytes()
+rows = [line.split("\t") for line in (src / "orderhead.tsv").read_text(encoding="utf-8").splitlines()]
+names = [row[1] for row in rows[1:]]
+# The name is in one row only, so its first place in the file is that
+# record's Name (its memo texts come later in the record).
+old = next(n for n in names if re.fullmatch(r"[A-Za-z][A-Za-z &'.-]{3,}", n)
+           and sum(n in "\t".join(row) for row in rows) == 1 and n.encode("ascii") in db)
+new = old[:-1] + "#"
+dst.mkdir(exist_ok=True)
+for row in rows[1:]:
+    if row[1] == old:
+        row[1] = new
+(dst / "orderhead.tsv").write_text("".join("\t".join(row) + "\n" for row in rows), encoding="utf-8")
+for name in ("options.tsv", "check.txt"):
+    (dst / name).write_text((src / name).read_text(encoding="utf-8"), encoding="utf-8")
+for name in ("jobs.txt", "board.txt"):
+    lines = (src / name).read_text(encoding="utf-8").splitlines(keepends=True)
+    (dst / name).write_text("".join(l.replace("\t" + old + "\t", "\t" + new + "\t") for l in lines), encoding="utf-8")
+print(old)
+print(new)
+EOF
+}
+
+step "packages"
+install_packages
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+step "wine prefix"
+mkdir -p "$out"
+wineboot --init >/dev/null 2>&1 || true
+step "cross-build into $out"
+build
+jobdb=$out/core/bin/jobdb.exe
+holdopen=$out/core/bin/holdopen.exe
+step "unit tests under wine"
+# Each program runs whole, once: a wine start per test case would cost minutes.
+for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests \
+         band_rules_tests data_tests; do
+  echo "$t"
+  win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
+done
+step "jobdb on the demo database"
+data=$out/demo-data
+at="2026-06-15 12:00:00.000"
+rm -rf "$data" "$out/runs"
+mkdir -p "$out/runs"
+win "$jobdb" demo "$data"
+write_alias
+native_reads
+step "reads while another process holds the tables open for writing"
+held_reads "$out/runs/held"
+same "$out/runs/reference" "$out/runs/held"
+step "reads after that process changed a record in place"
+{ read -r old; read -r new; } < <(expect_renamed)
+[ -n "$new" ] || fail "no job name to change"
+held_reads "$out/runs/renamed" --replace "$old" "$new"
+same "$out/runs/expected-renamed" "$out/runs/renamed"
+grep -qF "$new" "$out/runs/renamed/orderhead.tsv" || fail "the changed name '$new' is not in the dump"
+step "a dump while another process has the order table to itself"
+locked_dump --exclusive
+step "done: the Windows build reads the tables, held or not"
