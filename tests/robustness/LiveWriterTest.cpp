@@ -36,7 +36,8 @@ TableFiles secondVersion() { return paradox::writer::buildTable(spec(), jobRows(
 
 // Opens and reads of the .DB, counted per open so that a writer can act at
 // "the n-th read of a pass": reads 1 and 2 take the header, 3 the data
-// area, later ones are check reads (the last one the header again).
+// area; a pass that found a change then reads the header (4) and the data
+// area (5) again, one that found none the header once more (4).
 struct Passes {
     int opens = 0;
     int reads = 0;
@@ -147,7 +148,7 @@ TEST(LiveWriter, OpenDuringEndlessWritesFailsAsInconsistent)
     playWriter(live, passes, [&](const Passes& p) {
         if (p.reads == 3)
             live.db() = a;
-        if (p.reads == 6) // at open every block is read again: block 3 last
+        if (p.reads == 5) // at open the header is read again, then every block
             live.db() = b;
     });
     const auto error = errorFrom([&] { live.open(3, kPause); });

@@ -90,6 +90,11 @@ struct TableHeader {
 // change: anything a writer moves on an insert, delete or restructure lies here.
 inline constexpr std::size_t kFixedHeaderBytes = 0x78;
 
+// Whether two headers describe the records alike: fields (names, types,
+// sizes), record and block size, key fields, code page and sort order. When
+// they do not, every offset taken from one is void under the other.
+bool sameRecordLayout(const TableHeader& a, const TableHeader& b);
+
 // Parses a header from the start of a file. fileSize is the whole file's size.
 // Field names stay in the raw code page until converted by the caller: the
 // parser stores them as bytes, decodeNames() converts them.
