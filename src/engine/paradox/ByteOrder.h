@@ -57,7 +57,8 @@ private:
     {
         if (at > m_bytes.size() || count > m_bytes.size() - at)
             throw ParadoxError(ErrorKind::Corrupt, m_file,
-                               std::string(m_part) + " ends before byte " + std::to_string(at + count));
+                               std::string(m_part) + " ends before the " + std::to_string(count)
+                                   + " bytes at offset " + std::to_string(at));
     }
 
     std::span<const std::uint8_t> m_bytes;

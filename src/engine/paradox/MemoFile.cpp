@@ -19,15 +19,22 @@ ParadoxError bad(const std::string& file, const std::string& what)
     return ParadoxError(ErrorKind::Corrupt, file, what);
 }
 
-// Reads `expected.size()` bytes at `at` once more; throws Inconsistent when
-// they are not the bytes read before.
-void readAgainTheSame(const ByteSource& memo, std::uint64_t at, std::span<const std::uint8_t> expected)
+// Reads the bytes at `at` once more, as one run: `head` then `tail` are the
+// bytes read before (in two reads). Throws Inconsistent when they differ, so
+// a value whose parts were read from two versions never passes.
+void readAgainTheSame(const ByteSource& memo, std::uint64_t at, std::span<const std::uint8_t> head,
+                      std::span<const std::uint8_t> tail = {})
 {
     std::array<std::uint8_t, 16 * 1024> again;
-    for (std::size_t done = 0; done < expected.size();) {
-        const std::size_t n = std::min(again.size(), expected.size() - done);
-        const std::size_t got = memo.readAt(at + done, std::span(again.data(), n));
-        if (got != n || std::memcmp(again.data(), expected.data() + done, n) != 0)
+    const std::size_t total = head.size() + tail.size();
+    for (std::size_t done = 0; done < total;) {
+        const std::size_t n = std::min(again.size(), total - done);
+        bool same = memo.readAt(at + done, std::span(again.data(), n)) == n;
+        for (std::size_t i = 0; same && i < n; ++i) {
+            const std::size_t k = done + i;
+            same = again[i] == (k < head.size() ? head[k] : tail[k - head.size()]);
+        }
+        if (!same)
             throw ParadoxError(ErrorKind::Inconsistent, memo.name(), "a blob changed while it was read");
         done += n;
     }
@@ -59,9 +66,7 @@ std::vector<std::uint8_t> singleValue(const ByteSource& memo, const BlobPointer&
         if (digest)
             digest->add(rest);
     }
-    readAgainTheSame(memo, ptr.offset, unit.sub(0, 9 + inFirst));
-    if (!rest.empty())
-        readAgainTheSame(memo, ptr.offset + 9ull + inFirst, rest);
+    readAgainTheSame(memo, ptr.offset, unit.sub(0, 9 + inFirst), rest);
     return out;
 }
 
@@ -88,9 +93,7 @@ std::vector<std::uint8_t> sharedValue(const ByteSource& memo, const BlobPointer&
         throw bad(file, "a blob runs past its block");
     const auto value = unit.sub(start, length);
     // The block's type, its slot and its value, once more.
-    readAgainTheSame(memo, ptr.offset, unit.sub(0, 3));
-    readAgainTheSame(memo, ptr.offset + at, unit.sub(at, 5));
-    readAgainTheSame(memo, ptr.offset + start, value);
+    readAgainTheSame(memo, ptr.offset, unit.sub(0, std::max<std::size_t>(at + 5, start + length)));
     return {value.begin(), value.end()};
 }
 

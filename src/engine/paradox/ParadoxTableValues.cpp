@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 namespace paradox {
 
@@ -126,10 +127,13 @@ Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldIn
     if (ptr.length <= leader && ptr.offset == 0) {
         data.assign(bytes.begin(), bytes.begin() + ptr.length);
     } else {
+        const std::string mb = memoPath();
         try {
-            data = readBlobSettled(memoPath(), ptr, m_options, m_path);
+            data = readBlobSettled(mb, ptr, m_options, m_path);
         } catch (const std::bad_alloc&) {
-            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: not enough memory");
+            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
+        } catch (const std::length_error&) {
+            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
         }
         // Graphic and OLE values carry an 8-byte prefix in the memo file:
         // 01 00 00 01 (graphic) or 01 00 00 02 (OLE), then the payload length.
