@@ -127,8 +127,8 @@ TEST(LiveWriter, BlockThatNeverSettlesIsInconsistentAfterTheConfiguredAttempts)
         EXPECT_TRUE(contains(error->what(), "kept changing")) << error->what();
         EXPECT_EQ(passes.opens, attempts);
         EXPECT_EQ(live.sleeps, Pauses(static_cast<std::size_t>(attempts - 1), kPause));
-        // Per pass at most: the header twice, the data area, each of the
-        // three blocks again and the header once more.
+        // Per pass at most: the header twice, the data area, then the
+        // header and the data area once more.
         EXPECT_LE(live.folder.reads, attempts * 7);
 
         live.folder.onOpen = nullptr;

@@ -20,18 +20,6 @@ namespace {
 // the image's slot.
 constexpr std::uint32_t kPending = 0x80000000u;
 
-// Faults that reading again cannot mend.
-bool lasting(ErrorKind kind)
-{
-    switch (kind) {
-    case ErrorKind::Missing: case ErrorKind::Unreadable: case ErrorKind::PasswordProtected:
-    case ErrorKind::UnknownCodePage: case ErrorKind::Unsupported:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // One read of the table: what it found, and how it ended when not well.
@@ -132,6 +120,8 @@ void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
 ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result)
 {
     const auto source = m_options.opener->open(m_path);
+    m_pendingBlocks.clear();
+    m_visits.clear();
     Pass pass;
     pass.size = source->size();
     pass.initial = initial;
@@ -140,7 +130,7 @@ ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result
             parseIfChanged(initial, pass);
             walkChain(*source, pass);
         } catch (const ParadoxError& e) {
-            if (lasting(e.kind()))
+            if (readingAgainCannotMend(e.kind()))
                 throw;
             pass.fail(e, m_path);
         }
@@ -169,31 +159,10 @@ ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result
 
 bool ParadoxTable::readHeader(const ByteSource& source, Pass& pass)
 {
-    auto cutShort = [&](std::size_t wanted, std::size_t read) {
-        if (read >= wanted || read >= pass.size)
-            return false;
-        pass.changed("the file got shorter while it was read");
+    if (readHeaderBytes(source, m_newHeaderBytes, m_path))
         return true;
-    };
-    // The fixed part first, to learn the header's length; never more than
-    // the file holds.
-    m_newHeaderBytes.resize(kFixedHeaderBytes);
-    std::size_t got = source.readAt(0, m_newHeaderBytes);
-    if (cutShort(kFixedHeaderBytes, got))
-        return false;
-    m_newHeaderBytes.resize(got);
-    if (got >= 4) {
-        const std::size_t headerSize = ControlBytes(m_newHeaderBytes, m_path, "the header").u16(2);
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(headerSize, pass.size));
-        if (wanted > got) {
-            m_newHeaderBytes.resize(wanted);
-            got = source.readAt(0, m_newHeaderBytes);
-            if (cutShort(wanted, got))
-                return false;
-            m_newHeaderBytes.resize(got);
-        }
-    }
-    return true;
+    pass.changed("the file got shorter while it was read");
+    return false;
 }
 
 void ParadoxTable::parseIfChanged(bool initial, Pass& pass)

@@ -149,6 +149,29 @@ std::size_t readFieldList(const ControlBytes& c, std::size_t pos, std::size_t nu
 
 } // namespace
 
+bool readHeaderBytes(const ByteSource& source, std::vector<std::uint8_t>& out, const std::string& file)
+{
+    const std::uint64_t size = source.size();
+    auto cutShort = [size](std::size_t wanted, std::size_t read) { return read < wanted && read < size; };
+    out.resize(kFixedHeaderBytes);
+    std::size_t got = source.readAt(0, out);
+    if (cutShort(kFixedHeaderBytes, got))
+        return false;
+    out.resize(got);
+    if (got < 4)
+        return true;
+    const std::size_t headerSize = ControlBytes(out, file, "the header").u16(2);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(headerSize, size));
+    if (wanted > got) {
+        out.resize(wanted);
+        got = source.readAt(0, out);
+        if (cutShort(wanted, got))
+            return false;
+        out.resize(got);
+    }
+    return true;
+}
+
 bool sameRecordLayout(const TableHeader& a, const TableHeader& b)
 {
     if (a.recordSize != b.recordSize || a.headerSize != b.headerSize || a.blockSize != b.blockSize
