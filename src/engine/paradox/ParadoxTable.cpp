@@ -182,6 +182,9 @@ void ParadoxTable::parseIfChanged(bool initial, Pass& pass)
     pass.header = &pass.parsed;
 }
 
+// Follows the chain from the header's first block, reading only the blocks
+// it reaches, and checks it as it goes. Each block is kept as the image's
+// slot or as a pending copy (see keep()).
 void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
 {
     const TableHeader& h = *pass.header;
