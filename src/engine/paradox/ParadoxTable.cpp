@@ -198,6 +198,16 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
     m_newChain.clear();
     m_newRecords.clear();
     m_newSlotOf.assign(std::size_t(pass.blocksInFile) + 1, 0);
+    if (pass.fresh) {
+        // Room for the blocks the header says are in use, as far as the file
+        // holds them, so that each is copied once. Only room: a claim that
+        // the memory cannot cover just means growing as the chain is read.
+        try {
+            m_pendingBytes.reserve(std::size_t(std::min<std::uint32_t>(h.blocksInUse, pass.blocksInFile)) * bs);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
 
     BlockWindow window(source, {h.headerSize, bs, pass.blocksInFile}, m_window);
     std::uint32_t number = h.firstBlock;
