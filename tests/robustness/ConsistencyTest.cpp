@@ -30,7 +30,7 @@ bool contains(const std::string& text, const std::string& part)
 
 // One record to a 1 KiB block: 300 blocks, more than one read of the data
 // area takes (256 KiB), so the reader passes block 1 before block 257.
-TableSpec longSpec()
+TableSpec oneRecordABlock()
 {
     TableSpec spec = jobSpec(1);
     spec.blockKiB = 1;
@@ -54,11 +54,11 @@ std::vector<Row> longRowsEdited(std::initializer_list<int> rows)
 TEST(Consistency, RefreshNeverShowsTheSecondOfTwoEditsWithoutTheFirst)
 {
     LiveFolder live;
-    const auto before = paradox::writer::buildTable(longSpec(), jobRows(kLongRows));
+    const auto before = paradox::writer::buildTable(oneRecordABlock(), jobRows(kLongRows));
     live.put(before);
     const auto table = live.open(4, kPause);
     const auto edited = longRowsEdited({1, 280});
-    const Bytes after = sameHeader(paradox::writer::buildTable(longSpec(), edited).at(".DB"), before.at(".DB"));
+    const Bytes after = sameHeader(paradox::writer::buildTable(oneRecordABlock(), edited).at(".DB"), before.at(".DB"));
     const std::size_t secondRead = blockStart(after, 257);
 
     bool writerDone = false;
@@ -96,7 +96,7 @@ std::vector<std::uint64_t> dataReads(LiveFolder& live, paradox::ParadoxTable& ta
 TEST(Consistency, OnlyARefreshThatFindsAChangeReadsTheChainTwice)
 {
     LiveFolder live;
-    const auto before = paradox::writer::buildTable(longSpec(), jobRows(kLongRows));
+    const auto before = paradox::writer::buildTable(oneRecordABlock(), jobRows(kLongRows));
     live.put(before);
     const auto table = live.open();
 
@@ -107,7 +107,7 @@ TEST(Consistency, OnlyARefreshThatFindsAChangeReadsTheChainTwice)
     EXPECT_EQ(std::set<std::uint64_t>(steady.begin(), steady.end()).size(), steady.size())
         << "a block was read twice on a refresh that found nothing new";
 
-    live.db() = sameHeader(paradox::writer::buildTable(longSpec(), longRowsEdited({280})).at(".DB"), before.at(".DB"));
+    live.db() = sameHeader(paradox::writer::buildTable(oneRecordABlock(), longRowsEdited({280})).at(".DB"), before.at(".DB"));
     const auto changed = dataReads(live, *table, live.db());
     EXPECT_EQ(std::count(changed.begin(), changed.end(), blockStart(live.db(), 1)), 2)
         << "the chain was not read again from its start";
