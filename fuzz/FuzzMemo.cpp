@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 10)
         return 0;
-    const paradox::BlobPointer pointer = paradox::parseBlobPointer(data);
+    const paradox::BlobPointer pointer = paradox::parseBlobPointer(std::span(data, 10), "T.MB");
     const paradox::MemorySource memo("T.MB", std::span(data + 10, size - 10));
     try {
         const std::vector<std::uint8_t> value = paradox::readBlob(memo, pointer);

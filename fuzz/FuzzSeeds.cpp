@@ -75,7 +75,7 @@ void memoSeeds(const std::string& name, const Bytes& db, const Bytes& mb)
                 if (!paradox::isBlobType(field.type))
                     continue;
                 const auto bytes = table->fieldBytes(row, f);
-                const auto pointer = paradox::parseBlobPointer(bytes.data() + bytes.size() - 10);
+                const auto pointer = paradox::parseBlobPointer(bytes.last(10), "/db/T.DB");
                 if (pointer.length <= bytes.size() - 10u)
                     continue;
                 Bytes seed(bytes.end() - 10, bytes.end());

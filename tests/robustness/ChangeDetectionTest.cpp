@@ -4,6 +4,7 @@
 #include "TableSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace robustness {
 namespace {
@@ -138,6 +139,69 @@ TEST(ChangeDetection, TableReplacedByOneWithOtherFields)
     EXPECT_EQ(table->codePage().number(), 850);
     EXPECT_EQ(table->fieldIndex("Name"), -1);
     EXPECT_EQ(allRows(*table), rows);
+}
+
+// The order program restructures a table by writing a new file family in
+// place of the old. A refresh across it says so, and from then on every
+// record is read with the new header's offsets: the table reads exactly as
+// one opened afresh on the new files.
+TEST(ChangeDetection, RestructureIsReportedAndReadWithTheNewLayout)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TableSpec&, std::vector<Row>&)> change;
+        bool structureChanged;
+    };
+    const Case cases[] = {
+        {"rows edited, same fields", [](TableSpec&, std::vector<Row>& rows) { rows[4] = jobRow(5, " edited"); },
+         false},
+        {"an alpha field added first",
+         [](TableSpec& spec, std::vector<Row>& rows) {
+             spec.columns.insert(spec.columns.begin(), {"Site", paradox::FieldType::Alpha, 12});
+             for (std::size_t i = 0; i < rows.size(); ++i)
+                 rows[i].insert(rows[i].begin(), text(("Plot " + std::to_string(i)).c_str()));
+         },
+         true},
+        {"a field made wider", [](TableSpec& spec, std::vector<Row>&) { spec.columns[1].size = 40; }, true},
+        {"blocks of another size", [](TableSpec& spec, std::vector<Row>&) { spec.blockKiB = 2; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveFolder live;
+        live.put(paradox::writer::buildTable(jobSpec(3), jobRows(9)));
+        const auto table = live.open();
+
+        TableSpec spec = jobSpec(3);
+        auto rows = jobRows(9);
+        c.change(spec, rows);
+        const auto replaced = paradox::writer::buildTable(spec, rows);
+        live.put(replaced);
+        const auto result = table->refresh();
+
+        LiveFolder fresh;
+        fresh.put(replaced);
+        const auto expected = fresh.open();
+        EXPECT_TRUE(result.changed);
+        EXPECT_EQ(result.structureChanged, c.structureChanged);
+        EXPECT_EQ(result.layoutChanged || !c.structureChanged, true);
+        ASSERT_EQ(table->fields().size(), expected->fields().size());
+        for (std::size_t f = 0; f < expected->fields().size(); ++f) {
+            EXPECT_EQ(table->fields()[f].name, expected->fields()[f].name);
+            EXPECT_EQ(table->fields()[f].offset, expected->fields()[f].offset) << "field " << f;
+        }
+        ASSERT_EQ(table->recordCount(), expected->recordCount());
+        for (std::size_t r = 0; r < expected->recordCount(); ++r) {
+            EXPECT_EQ(table->record(r).size(), expected->record(r).size()) << "row " << r;
+            EXPECT_TRUE(std::equal(table->record(r).begin(), table->record(r).end(), expected->record(r).begin()))
+                << "row " << r;
+            EXPECT_EQ(table->blockOf(r), expected->blockOf(r)) << "row " << r;
+        }
+        EXPECT_EQ(allRows(*table), rows);
+        // The next tick finds nothing new.
+        const auto again = table->refresh();
+        EXPECT_FALSE(again.changed);
+        EXPECT_FALSE(again.structureChanged);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "ByteOrder.h"
 
+#include <cstdint>
+#include <functional>
 #include <random>
 
 namespace robustness {
@@ -91,6 +93,24 @@ const BadFile kBadFiles[] = {
          return db;
      },
      ErrorKind::Truncated, "truncated: the file ends inside block 2"},
+    // A level 4+ header holds its extension (key, code page) up to 0x78:
+    // one that says it ends before is refused before those bytes are read.
+    {"Level7HeaderEndingBeforeItsExtension",
+     [] {
+         auto db = jobsDb(12);
+         paradox::putLe16(db, 0x02, 0x60);
+         db.resize(0x60);
+         return db;
+     },
+     ErrorKind::Corrupt, "header cut short: 96 bytes, where a level 7 header needs at least 120"},
+    {"Level4HeaderEndingBeforeItsCodePage",
+     [] {
+         auto db = jobsDb(9);
+         paradox::putLe16(db, 0x02, 0x6B);
+         db.resize(0x6B);
+         return db;
+     },
+     ErrorKind::Corrupt, "header cut short: 107 bytes, where a level 4 header needs at least 120"},
     {"EncryptedLevel7",
      [] {
          auto db = jobsDb(12);
@@ -133,6 +153,36 @@ TEST_P(BadFiles, OpenNamesTheFileAndTheFault)
 
 INSTANTIATE_TEST_SUITE_P(Robustness, BadFiles, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });
+
+// Control values are read only inside the bytes a file gave: a read past
+// their end is an error naming the file, never a read of other memory.
+TEST(Errors, ControlReadsPastTheEndNameTheFile)
+{
+    const std::string file = "/data/T.DB";
+    const std::vector<std::uint8_t> bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+    const paradox::ControlBytes c(std::span<const std::uint8_t>(bytes), file, "block 7");
+    EXPECT_EQ(c.u16(4), 0x0605);
+    EXPECT_EQ(c.u32(2), 0x06050403u);
+    EXPECT_EQ(c.sub(5, 1)[0], 0x06);
+    EXPECT_EQ(c.sub(6, 0).size(), 0u);
+
+    const std::pair<const char*, std::function<void()>> pastTheEnd[] = {
+        {"u8 at 6", [&] { (void)c.u8(6); }},
+        {"u16 at 5", [&] { (void)c.u16(5); }},
+        {"s16 at 5", [&] { (void)c.s16(5); }},
+        {"u32 at 3", [&] { (void)c.u32(3); }},
+        {"sub 3 at 4", [&] { (void)c.sub(4, 3); }},
+        {"u16 at the largest offset", [&] { (void)c.u16(SIZE_MAX); }},
+    };
+    for (const auto& [what, read] : pastTheEnd) {
+        SCOPED_TRACE(what);
+        const auto error = errorFrom(read);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ErrorKind::Corrupt);
+        EXPECT_EQ(error->file(), file);
+        EXPECT_TRUE(contains(error->what(), "block 7 ends before the")) << error->what();
+    }
+}
 
 // A table that reads fine at the same level once the key is cleared: the
 // key alone made it fail.

@@ -18,8 +18,8 @@ using paradox::Value;
 std::vector<std::uint16_t> chainOf(const std::vector<std::uint8_t>& db)
 {
     std::vector<std::uint16_t> chain;
-    for (std::uint16_t b = paradox::le16(db, 0x0E); b != 0 && chain.size() < 1000;
-         b = paradox::le16(db, blockStart(db, b)))
+    for (std::uint16_t b = u16At(db, 0x0E); b != 0 && chain.size() < 1000;
+         b = u16At(db, blockStart(db, b)))
         chain.push_back(b);
     return chain;
 }
@@ -73,7 +73,7 @@ TEST(Layout, LeftOversAfterTheLastRecordAreIgnored)
     const std::size_t rs = recordSize(db);
     for (std::uint16_t b = 1; b <= 3; ++b) {
         const std::size_t start = blockStart(db, b);
-        const auto count = static_cast<std::size_t>(paradox::les16(db, start + 4)) / rs + 1;
+        const auto count = static_cast<std::size_t>(static_cast<std::int16_t>(u16At(db, start + 4))) / rs + 1;
         // Stale copies of a real record fill the slack up to the block's end.
         for (std::size_t at = start + 6 + count * rs; at + rs <= start + blockSize(db); at += rs)
             std::copy_n(db.begin() + static_cast<std::ptrdiff_t>(start + 6), rs, db.begin() + static_cast<std::ptrdiff_t>(at));

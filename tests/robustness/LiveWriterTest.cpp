@@ -36,7 +36,8 @@ TableFiles secondVersion() { return paradox::writer::buildTable(spec(), jobRows(
 
 // Opens and reads of the .DB, counted per open so that a writer can act at
 // "the n-th read of a pass": reads 1 and 2 take the header, 3 the data
-// area, later ones are check reads (the last one the header again).
+// area; a pass that found a change then reads the header (4) and the data
+// area (5) again, one that found none the header once more (4).
 struct Passes {
     int opens = 0;
     int reads = 0;
@@ -126,8 +127,8 @@ TEST(LiveWriter, BlockThatNeverSettlesIsInconsistentAfterTheConfiguredAttempts)
         EXPECT_TRUE(contains(error->what(), "kept changing")) << error->what();
         EXPECT_EQ(passes.opens, attempts);
         EXPECT_EQ(live.sleeps, Pauses(static_cast<std::size_t>(attempts - 1), kPause));
-        // Per pass at most: the header twice, the data area, each of the
-        // three blocks again and the header once more.
+        // Per pass at most: the header twice, the data area, then the
+        // header and the data area once more.
         EXPECT_LE(live.folder.reads, attempts * 7);
 
         live.folder.onOpen = nullptr;
@@ -147,7 +148,7 @@ TEST(LiveWriter, OpenDuringEndlessWritesFailsAsInconsistent)
     playWriter(live, passes, [&](const Passes& p) {
         if (p.reads == 3)
             live.db() = a;
-        if (p.reads == 6) // at open every block is read again: block 3 last
+        if (p.reads == 5) // at open the header is read again, then every block
             live.db() = b;
     });
     const auto error = errorFrom([&] { live.open(3, kPause); });

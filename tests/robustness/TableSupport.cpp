@@ -108,9 +108,21 @@ std::vector<Row> allRows(const paradox::ParadoxTable& table)
     return rows;
 }
 
+std::uint16_t u16At(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    static const std::string image = "test image";
+    return paradox::ControlBytes(bytes, image, "the image").u16(at);
+}
+
+std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    static const std::string image = "test image";
+    return paradox::ControlBytes(bytes, image, "the image").u32(at);
+}
+
 std::uint16_t headerSize(const std::vector<std::uint8_t>& db)
 {
-    return paradox::le16(db, 0x02);
+    return u16At(db, 0x02);
 }
 
 std::uint32_t blockSize(const std::vector<std::uint8_t>& db)
@@ -125,7 +137,7 @@ std::size_t blockStart(const std::vector<std::uint8_t>& db, std::uint16_t block)
 
 std::uint16_t recordSize(const std::vector<std::uint8_t>& db)
 {
-    return paradox::le16(db, 0x00);
+    return u16At(db, 0x00);
 }
 
 std::vector<std::uint8_t> sameHeader(const std::vector<std::uint8_t>& after, const std::vector<std::uint8_t>& before)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ struct LiveFolder {
 
 // Every value of every row, in chain order.
 std::vector<Row> allRows(const paradox::ParadoxTable& table);
+
+// A control value of an image a test built or read.
+std::uint16_t u16At(std::span<const std::uint8_t> bytes, std::size_t at);
+std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at);
 
 // Layout of a .DB image, from its header.
 std::uint16_t headerSize(const std::vector<std::uint8_t>& db);

@@ -160,7 +160,7 @@ TEST(Values, MemoInLeaderSharedBlockAndOwnBlock)
         EXPECT_EQ(table->value(r, 1), Value{memos[r]});
         // The pointer in the record shows the value went where it should.
         const auto field = table->fieldBytes(r, 1);
-        const std::uint32_t raw = paradox::le32(field, 10);
+        const std::uint32_t raw = u32At(field, 10);
         const std::uint32_t offset = raw & 0xFFFFFF00u;
         switch (places[r]) {
         case Leader:

@@ -57,6 +57,10 @@ FileSource::FileSource(const std::string& path)
         throw ParadoxError(ErrorKind::Unreadable, path,
                            "cannot open for reading (Windows error " + std::to_string(err) + ")");
     }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        throw ParadoxError(ErrorKind::Unreadable, path, "not a regular file");
+    }
     LARGE_INTEGER sz{};
     if (!GetFileSizeEx(h, &sz)) {
         CloseHandle(h);
@@ -99,7 +103,9 @@ std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out
 FileSource::FileSource(const std::string& path)
     : m_path(path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opened without blocking: a named pipe or a device in place of a table
+    // would otherwise hold the open until some writer came along.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
@@ -118,6 +124,11 @@ FileSource::FileSource(const std::string& path)
         ::close(fd);
         throw ParadoxError(ErrorKind::Unreadable, path, "not a regular file");
     }
+    // Reads of a regular file ignore the flag; it is cleared all the same so
+    // that a read never returns early for want of data.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_handle = fd;
     m_size = static_cast<std::uint64_t>(st.st_size);
 }

@@ -42,15 +42,9 @@ std::optional<std::pair<bool, int>> indexSuffix(const std::string& upperExt)
 TableHeader readIndexHeader(const SourceOpener& opener, const std::string& path)
 {
     const auto source = opener.open(path);
-    std::vector<std::uint8_t> bytes(kFixedHeaderBytes);
-    bytes.resize(source->readAt(0, bytes));
-    if (bytes.size() >= 4) {
-        const std::size_t headerSize = bytes[2] | (bytes[3] << 8);
-        if (headerSize > bytes.size()) {
-            bytes.resize(headerSize);
-            bytes.resize(source->readAt(0, bytes));
-        }
-    }
+    std::vector<std::uint8_t> bytes;
+    if (!readHeaderBytes(*source, bytes, path))
+        throw ParadoxError(ErrorKind::Inconsistent, path, "the file got shorter while it was read");
     return parseHeader(bytes, source->size(), path);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "Digest.h"
+#include "ReadOptions.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,8 @@ struct BlobPointer {
     std::uint16_t modNumber = 0;
 };
 
-BlobPointer parseBlobPointer(const std::uint8_t* tenBytes);
+// Throws ParadoxError(Corrupt) naming `file` when fewer than 10 bytes are given.
+BlobPointer parseBlobPointer(std::span<const std::uint8_t> tenBytes, const std::string& file);
 
 // Largest value a blob may claim; anything longer is a bad pointer.
 inline constexpr std::uint32_t kMaxBlobLength = 256u * 1024u * 1024u;
@@ -31,8 +35,19 @@ inline constexpr std::uint32_t kMaxBlobLength = 256u * 1024u * 1024u;
 //   type 3, up to 64 small values: 64 slots of 5 bytes from +12, each
 //           u8 offset/16, u8 16-byte chunks used, u16 mod number, u8 bytes
 //           used in the last chunk; length = (chunks - 1) * 16 + last
-// Throws ParadoxError(Corrupt) when the file does not hold what the pointer
-// says: the caller decides whether that means "caught mid-write".
-std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer);
+// The value's whole extent, with the fields that describe it, is read twice
+// and must agree: a writer replacing the value between two reads throws
+// ParadoxError(Inconsistent). Throws ParadoxError(Corrupt) when the file does
+// not hold what the pointer says: the caller decides whether that means
+// "caught mid-write". Every byte read first is added to `digest` when given.
+std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer, Digest* digest = nullptr);
+
+// Reads a value of table `table` from the memo file at `memoPath`, reading
+// again as often as `options` say while the file does not hold what the
+// pointer says. Then: when every attempt read the same bytes the value is
+// damaged (Corrupt), else it kept changing (Inconsistent); both name `table`
+// and the memo file. A memo file missing or unreadable is reported at once.
+std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& pointer,
+                                          const ReadOptions& options, const std::string& table);
 
 } // namespace paradox

@@ -19,6 +19,17 @@ const char* errorKindName(ErrorKind kind)
     return "error";
 }
 
+bool readingAgainCannotMend(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::Missing: case ErrorKind::Unreadable: case ErrorKind::PasswordProtected:
+    case ErrorKind::UnknownCodePage: case ErrorKind::Unsupported:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ParadoxError::ParadoxError(ErrorKind kind, const std::string& file, const std::string& what)
     : std::runtime_error(file.empty() ? what : file + ": " + what)
     , m_kind(kind)

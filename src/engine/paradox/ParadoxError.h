@@ -22,6 +22,10 @@ enum class ErrorKind {
 
 const char* errorKindName(ErrorKind kind);
 
+// Missing, unreadable, password-protected, an unknown code page, something
+// not decoded: reading the file again will not change these.
+bool readingAgainCannotMend(ErrorKind kind);
+
 class ParadoxError : public std::runtime_error {
 public:
     ParadoxError(ErrorKind kind, const std::string& file, const std::string& what);

@@ -2,6 +2,9 @@
 
 #include "ByteSource.h"
 #include "CodePage.h"
+#include "Digest.h"
+#include "MemoFile.h"
+#include "ReadOptions.h"
 #include "TableHeader.h"
 #include "Value.h"
 
@@ -16,17 +19,6 @@
 
 namespace paradox {
 
-struct ReadOptions {
-    // Where files come from; the real file system unless a test says otherwise.
-    const SourceOpener* opener = nullptr;
-    // How often a table caught mid-write is read again before giving up, and
-    // how long to wait between reads.
-    int attempts = 4;
-    std::chrono::milliseconds pause{40};
-    // Called instead of sleeping; tests and the fuzzer make it a no-op.
-    std::function<void(std::chrono::milliseconds)> sleep;
-};
-
 // What the last refresh found.
 struct RefreshResult {
     bool changed = false;        // any record may differ from before
@@ -39,10 +31,11 @@ struct RefreshResult {
 };
 
 // One Paradox table (.DB, and its .MB when a blob is read), held as a
-// consistent image of its record blocks. The image is read whole when the
-// table opens and compared block by block at every refresh, so only blocks
-// that changed are replaced. Nothing in the data folder is ever written,
-// created or locked.
+// consistent image of the record blocks its chain reaches. Each read follows
+// the chain from the header and compares every block with the image, so only
+// blocks that changed are replaced; a read that finds any change reads the
+// header and the whole chain again and takes it only when both agree. Nothing
+// in the data folder is ever written, created or locked.
 class ParadoxTable {
 public:
     // Opens and reads the table. Throws ParadoxError.
@@ -76,9 +69,26 @@ private:
         std::uint16_t number;
         std::uint16_t count;
     };
+    // A block the chain reached in the current pass, and where its bytes are.
+    struct Visit {
+        std::uint16_t number;
+        std::uint32_t ref; // kPending | index into the pending blocks, or a slot of the image
+    };
+    struct Pass;
+    struct Attempt;
     ParadoxTable(std::string path, ReadOptions options);
     void readConsistent(bool initial, RefreshResult* result);
-    bool readOnce(bool initial, RefreshResult* result, std::string& why, bool& sourceStable);
+    Attempt readOnce(bool initial, RefreshResult* result);
+    bool readHeader(const ByteSource& source, Pass& pass);
+    void parseIfChanged(bool initial, Pass& pass);
+    void walkChain(const ByteSource& source, Pass& pass);
+    bool checkBlock(std::uint32_t number, std::span<const std::uint8_t> block, Pass& pass);
+    std::uint32_t keep(std::uint32_t number, const std::uint8_t* bytes, std::uint32_t present, const Pass& pass);
+    bool readAgain(const ByteSource& source, Pass& pass, Digest* digest);
+    bool headerStill(const ByteSource& source, Pass& pass);
+    void commit(Pass& pass, RefreshResult* result);
+    void rebuildImage(std::uint32_t blockSize);
+    const std::uint8_t* keptBytes(std::uint32_t ref, std::uint32_t blockSize, std::uint32_t& present) const;
     Value blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& field) const;
     std::string memoPath() const;
 
@@ -88,19 +98,23 @@ private:
     TableHeader m_header;
     CodePage m_codePage = CodePage::byNumber(437);
     std::vector<std::uint8_t> m_headerBytes;   // the whole header as last read
-    std::vector<std::uint8_t> m_image;         // data area: block n at (n-1) * blockSize
-    std::vector<std::uint32_t> m_present;      // bytes of each block present in the file
-    std::vector<Block> m_chain;
+    std::vector<std::uint8_t> m_image;         // the chain's blocks in chain order: slot k at k * blockSize
+    std::vector<std::uint32_t> m_present;      // bytes of each slot's block present in the file
+    std::vector<Block> m_chain;                // slot k holds block m_chain[k]
+    std::vector<std::uint32_t> m_slotOf;       // block number -> its slot + 1; 0: not in the chain
     std::vector<std::uint32_t> m_records;      // offset of each record in m_image
 
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.
-    std::vector<std::uint8_t> m_scratch;
-    std::vector<std::uint8_t> m_pendingBytes;     // changed blocks, whole, in block order
+    std::vector<std::uint8_t> m_window;
+    std::vector<std::uint8_t> m_pendingBytes;     // changed blocks, whole, in chain order
     std::vector<std::uint32_t> m_pendingPresent;  // bytes of each of them present in the file
     std::vector<std::uint16_t> m_pendingBlocks;
     std::vector<std::uint8_t> m_newHeaderBytes;
+    std::vector<std::uint8_t> m_headerAgain;
+    std::vector<Visit> m_visits;
     std::vector<Block> m_newChain;
+    std::vector<std::uint32_t> m_newSlotOf;
     std::vector<std::uint32_t> m_newRecords;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "FieldType.h"
 
 #include <cstdint>
@@ -89,6 +90,17 @@ struct TableHeader {
 // Bytes of the fixed part and extension that every read compares to notice a
 // change: anything a writer moves on an insert, delete or restructure lies here.
 inline constexpr std::size_t kFixedHeaderBytes = 0x78;
+
+// Whether two headers describe the records alike: fields (names, types,
+// sizes), record and block size, key fields, code page and sort order. When
+// they do not, every offset taken from one is void under the other.
+bool sameRecordLayout(const TableHeader& a, const TableHeader& b);
+
+// Reads the header of `source` into `out`: the fixed part, then as much as
+// the header says it holds, never more than the file holds. Returns false
+// when a read ended before the size the file had when it was opened (a
+// writer cut the file meanwhile).
+bool readHeaderBytes(const ByteSource& source, std::vector<std::uint8_t>& out, const std::string& file);
 
 // Parses a header from the start of a file. fileSize is the whole file's size.
 // Field names stay in the raw code page until converted by the caller: the

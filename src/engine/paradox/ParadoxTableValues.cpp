@@ -1,0 +1,150 @@
+// ParadoxTable: the values of the image's records, decoded on demand; blob
+// values are read from the memo file when asked for.
+#include "ParadoxTable.h"
+
+#include "AsciiCase.h"
+#include "ByteOrder.h"
+#include "FieldCodec.h"
+#include "ParadoxError.h"
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+namespace paradox {
+
+int ParadoxTable::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_header.fields.size(); ++i)
+        if (equalsIgnoringAsciiCase(m_header.fields[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::span<const std::uint8_t> ParadoxTable::record(std::size_t row) const
+{
+    return {m_image.data() + m_records.at(row), m_header.recordSize};
+}
+
+std::span<const std::uint8_t> ParadoxTable::fieldBytes(std::size_t row, std::size_t field) const
+{
+    const FieldInfo& f = m_header.fields.at(field);
+    return record(row).subspan(f.offset, f.width);
+}
+
+std::uint16_t ParadoxTable::blockOf(std::size_t row) const
+{
+    return m_chain[m_records.at(row) / m_header.blockSize].number;
+}
+
+bool ParadoxTable::isBlank(std::size_t row, std::size_t field) const
+{
+    const FieldInfo& f = m_header.fields.at(field);
+    const auto bytes = fieldBytes(row, field);
+    switch (f.type) {
+    case FieldType::Alpha:
+        return bytes[0] == 0;
+    case FieldType::Memo: case FieldType::Blob: case FieldType::FmtMemo:
+    case FieldType::Ole: case FieldType::Graphic:
+        return ControlBytes(bytes, m_path, "a record").u32(f.width - 6u) == 0;
+    default:
+        return allZero(bytes);
+    }
+}
+
+Value ParadoxTable::value(std::size_t row, std::size_t field) const
+{
+    const FieldInfo& f = m_header.fields.at(field);
+    const auto bytes = fieldBytes(row, field);
+    switch (f.type) {
+    case FieldType::Alpha: {
+        const auto text = alphaBytes(bytes);
+        if (text.empty())
+            return Blank{};
+        return m_codePage.toUtf8(text, m_path);
+    }
+    case FieldType::Date:
+        if (auto v = decodeInteger(bytes)) return Date{*v};
+        return Blank{};
+    case FieldType::Time:
+        if (auto v = decodeInteger(bytes)) return TimeOfDay{*v};
+        return Blank{};
+    case FieldType::Short: case FieldType::Long: case FieldType::AutoInc:
+        if (auto v = decodeInteger(bytes)) return *v;
+        return Blank{};
+    case FieldType::Money: case FieldType::Number:
+        if (auto v = decodeDouble(bytes)) return *v;
+        return Blank{};
+    case FieldType::Timestamp:
+        if (auto v = decodeDouble(bytes)) return Timestamp{*v};
+        return Blank{};
+    case FieldType::Logical:
+        if (auto v = decodeLogical(bytes[0])) return *v;
+        return Blank{};
+    case FieldType::Bcd:
+        if (auto v = decodeBcd(bytes, f.declaredSize)) return Decimal{std::move(*v)};
+        return Blank{};
+    case FieldType::Bytes:
+        if (allZero(bytes)) return Blank{};
+        return ByteString{{bytes.begin(), bytes.end()}};
+    case FieldType::Memo: case FieldType::Blob: case FieldType::FmtMemo:
+    case FieldType::Ole: case FieldType::Graphic:
+        return blobValue(bytes, f);
+    }
+    return Blank{};
+}
+
+std::string ParadoxTable::memoPath() const
+{
+    if (!m_memoPath.empty())
+        return m_memoPath;
+    const std::filesystem::path p(m_path);
+    const std::string stem = p.stem().string();
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    try {
+        for (const auto& name : m_options.opener->list(folder)) {
+            const std::filesystem::path candidate(name);
+            if (equalsIgnoringAsciiCase(candidate.stem().string(), stem)
+                && equalsIgnoringAsciiCase(candidate.extension().string(), ".MB"))
+                return m_memoPath = (std::filesystem::path(folder) / name).string();
+        }
+    } catch (const ParadoxError&) {
+        // An unlistable folder still lets the usual name be tried.
+    }
+    return (std::filesystem::path(folder) / (stem + ".MB")).string();
+}
+
+Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const
+{
+    const std::size_t leader = f.width - 10u;
+    const BlobPointer ptr = parseBlobPointer(ControlBytes(bytes, m_path, "a record").sub(leader, 10), m_path);
+    if (ptr.length == 0)
+        return Blank{};
+    std::vector<std::uint8_t> data;
+    // A value that points into the .MB is read there even when it would fit
+    // the leader: a graphic's length counts its 8-byte prefix, which the
+    // leader does not hold.
+    if (ptr.length <= leader && ptr.offset == 0) {
+        data.assign(bytes.begin(), bytes.begin() + ptr.length);
+    } else {
+        const std::string mb = memoPath();
+        try {
+            data = readBlobSettled(mb, ptr, m_options, m_path);
+        } catch (const std::bad_alloc&) {
+            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
+        } catch (const std::length_error&) {
+            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
+        }
+        // Graphic and OLE values carry an 8-byte prefix in the memo file:
+        // 01 00 00 01 (graphic) or 01 00 00 02 (OLE), then the payload length.
+        if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && data.size() >= 8 && data[0] == 1
+            && data[1] == 0 && data[2] == 0 && (data[3] == 1 || data[3] == 2)
+            && ControlBytes(data, m_path, "a blob").u32(4) == data.size() - 8)
+            data.erase(data.begin(), data.begin() + 8);
+    }
+    if (f.type == FieldType::Memo)
+        return m_codePage.toUtf8(data, m_path);
+    return ByteString{std::move(data)};
+}
+
+} // namespace paradox

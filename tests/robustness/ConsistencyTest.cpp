@@ -1,0 +1,259 @@
+// Every result is the files' content at one instant. A writer that changes
+// two blocks while the reader passes between them, or a memo value between
+// the reads of its two parts, never yields a mixture; and a table that keeps
+// changing is reported as changing, one that stays wrong as damaged.
+
+#include "TableSupport.h"
+
+#include "ByteOrder.h"
+
+#include <algorithm>
+#include <set>
+
+namespace robustness {
+namespace {
+
+using namespace std::chrono_literals;
+using paradox::ErrorKind;
+using Bytes = std::vector<std::uint8_t>;
+using Pauses = std::vector<std::chrono::milliseconds>;
+
+constexpr std::chrono::milliseconds kPause = 31ms;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------
+// A refresh across two edits.
+
+// One record to a 1 KiB block: 300 blocks, more than one read of the data
+// area takes (256 KiB), so the reader passes block 1 before block 257.
+TableSpec oneRecordABlock()
+{
+    TableSpec spec = jobSpec(1);
+    spec.blockKiB = 1;
+    return spec;
+}
+
+constexpr int kLongRows = 300;
+
+std::vector<Row> longRowsEdited(std::initializer_list<int> rows)
+{
+    auto out = jobRows(kLongRows);
+    for (const int r : rows)
+        out[static_cast<std::size_t>(r - 1)] = jobRow(r, " edited");
+    return out;
+}
+
+// The writer edits block 1, then block 280, while the reader is between the
+// two: its first read of the data area had block 1 before the edit, its
+// second gets block 280 after it. That picture (280 edited, 1 not) never was
+// on disk.
+TEST(Consistency, RefreshNeverShowsTheSecondOfTwoEditsWithoutTheFirst)
+{
+    LiveFolder live;
+    const auto before = paradox::writer::buildTable(oneRecordABlock(), jobRows(kLongRows));
+    live.put(before);
+    const auto table = live.open(4, kPause);
+    const auto edited = longRowsEdited({1, 280});
+    const Bytes after = sameHeader(paradox::writer::buildTable(oneRecordABlock(), edited).at(".DB"), before.at(".DB"));
+    const std::size_t secondRead = blockStart(after, 257);
+
+    bool writerDone = false;
+    live.folder.onRead = [&](const std::string& path, std::uint64_t offset) {
+        if (path == kTable && offset == secondRead && !writerDone) {
+            live.db() = after; // both edits land between the two reads
+            writerDone = true;
+        }
+    };
+    live.resetCounts();
+    const auto result = table->refresh();
+
+    ASSERT_TRUE(writerDone);
+    EXPECT_EQ(result.changedBlocks, (std::vector<std::uint16_t>{1, 280}));
+    EXPECT_EQ(allRows(*table), edited);
+    EXPECT_EQ(live.sleeps, Pauses{kPause}); // the mixed pass was read again
+}
+
+// Offsets of the reads of the data area during one refresh.
+std::vector<std::uint64_t> dataReads(LiveFolder& live, paradox::ParadoxTable& table, const Bytes& db)
+{
+    std::vector<std::uint64_t> offsets;
+    const std::uint64_t dataStart = headerSize(db);
+    live.folder.onRead = [&](const std::string& path, std::uint64_t offset) {
+        if (path == kTable && offset >= dataStart)
+            offsets.push_back(offset);
+    };
+    table.refresh();
+    live.folder.onRead = nullptr;
+    return offsets;
+}
+
+// A tick that finds nothing new reads each block once; one that finds a
+// change reads the whole chain a second time, not just the changed block.
+TEST(Consistency, OnlyARefreshThatFindsAChangeReadsTheChainTwice)
+{
+    LiveFolder live;
+    const auto before = paradox::writer::buildTable(oneRecordABlock(), jobRows(kLongRows));
+    live.put(before);
+    const auto table = live.open();
+
+    live.resetCounts();
+    const auto steady = dataReads(live, *table, live.db());
+    EXPECT_EQ(live.folder.opens, 1);
+    EXPECT_FALSE(steady.empty());
+    EXPECT_EQ(std::set<std::uint64_t>(steady.begin(), steady.end()).size(), steady.size())
+        << "a block was read twice on a refresh that found nothing new";
+
+    live.db() = sameHeader(paradox::writer::buildTable(oneRecordABlock(), longRowsEdited({280})).at(".DB"), before.at(".DB"));
+    const auto changed = dataReads(live, *table, live.db());
+    EXPECT_EQ(std::count(changed.begin(), changed.end(), blockStart(live.db(), 1)), 2)
+        << "the chain was not read again from its start";
+    EXPECT_EQ(allRows(*table), longRowsEdited({280}));
+    EXPECT_TRUE(live.sleeps.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Damaged or changing: decided by the bytes the attempts read.
+
+// The header counts one record more than the blocks hold, in every attempt.
+// A writer busy on a block meanwhile makes each attempt read other bytes.
+TEST(Consistency, FailingAttemptsAreDamagedOnlyWhenTheyReadTheSameBytes)
+{
+    struct Case {
+        const char* what;
+        bool rewriteBlock2EachAttempt;
+        ErrorKind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the same bytes every attempt", false, ErrorKind::Corrupt, "table is damaged"},
+        {"block 2 rewritten between attempts", true, ErrorKind::Inconsistent, "kept changing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveFolder live;
+        live.put(paradox::writer::buildTable(jobSpec(3), jobRows(9)));
+        const auto table = live.open(3, kPause);
+        paradox::putLe32(live.db(), 0x06, 10);
+        const std::size_t nameOfJob5 = blockStart(live.db(), 2) + 6 + recordSize(live.db()) + 4;
+        int opens = 0;
+        live.folder.onOpen = [&](const std::string& path) {
+            if (path == kTable && c.rewriteBlock2EachAttempt)
+                live.db()[nameOfJob5 + 4] = static_cast<std::uint8_t>('A' + opens++);
+        };
+        live.resetCounts();
+
+        const auto error = errorFrom([&] { table->refresh(); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind) << error->what();
+        EXPECT_TRUE(contains(error->what(), c.says)) << error->what();
+        EXPECT_TRUE(contains(error->what(), "counts 10 records")) << error->what();
+        EXPECT_EQ(live.folder.opens, 3);
+        live.folder.onOpen = nullptr;
+        EXPECT_EQ(allRows(*table), jobRows(9));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Memo values: read whole, twice.
+
+// Job 1's notes are longer than a 4 KiB unit, so they span two units of a
+// block of their own. `fill` makes versions of the same length.
+std::string longNotes(char fill)
+{
+    std::string s;
+    for (int i = 0; s.size() < 5000; ++i)
+        s += std::string("Inscription line ") + std::to_string(i) + " " + std::string(20, fill) + "\n";
+    s.resize(5000);
+    return s;
+}
+
+TableFiles memoVersion(char fill)
+{
+    auto rows = jobRows(3);
+    rows[0][6] = longNotes(fill);
+    return paradox::writer::buildTable(jobSpec(), rows);
+}
+
+struct MemoRig {
+    LiveFolder live;
+    std::unique_ptr<paradox::ParadoxTable> table;
+    Bytes a, b; // two versions of the .MB; the records are the same
+
+    MemoRig()
+    {
+        const auto va = memoVersion('a');
+        const auto vb = memoVersion('b');
+        EXPECT_EQ(va.at(".DB"), vb.at(".DB")) << "both versions must leave the records as they are";
+        a = va.at(".MB");
+        b = vb.at(".MB");
+        live.put(va);
+        table = live.open(3, kPause);
+        live.resetCounts();
+    }
+};
+
+// The writer replaces the value between the reads of its first unit and of
+// the rest: the value read is one that was written, never the first unit of
+// one and the rest of the other.
+TEST(Consistency, MemoReplacedBetweenItsTwoUnitsIsNeverSpliced)
+{
+    MemoRig rig;
+    int memoReads = 0;
+    rig.live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+        if (path == kMemo && ++memoReads == 2)
+            rig.live.mb() = rig.b;
+    };
+    EXPECT_EQ(rig.table->value(0, 6), paradox::Value{longNotes('b')});
+    EXPECT_EQ(rig.live.sleeps, Pauses{kPause});
+}
+
+TEST(Consistency, MemoThatKeepsChangingIsChangingNotDamaged)
+{
+    struct Case {
+        const char* what;
+        bool atEveryRead;          // else at every open
+        bool wrongForThePointer;   // each version leads to a block of the wrong type
+        ErrorKind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"two values in turn at every read", true, false, ErrorKind::Inconsistent, "kept changing"},
+        {"another wrong block at every attempt", false, true, ErrorKind::Inconsistent, "kept changing"},
+        {"the same wrong block every attempt", false, false, ErrorKind::Corrupt, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoRig rig;
+        const std::size_t block = 4096; // the long value's block, right after the header block
+        ASSERT_EQ(rig.a[block], 2);
+        if (!c.atEveryRead) {
+            rig.a[block] = 4; // a freed block
+            rig.b[block] = 4;
+            rig.live.mb() = rig.a;
+        }
+        int turns = 0;
+        auto flip = [&] { rig.live.mb() = (turns++ % 2 == 0) ? rig.b : rig.a; };
+        rig.live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+            if (path == kMemo && c.atEveryRead)
+                flip();
+        };
+        rig.live.folder.onOpen = [&](const std::string& path) {
+            if (path == kMemo && c.wrongForThePointer)
+                flip();
+        };
+        const auto error = errorFrom([&] { rig.table->value(0, 6); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind) << error->what();
+        EXPECT_EQ(error->file(), kTable);
+        EXPECT_TRUE(contains(error->what(), kMemo)) << error->what();
+        EXPECT_TRUE(contains(error->what(), c.says)) << error->what();
+        EXPECT_EQ(rig.live.folder.opens, 3);
+    }
+}
+
+} // namespace
+} // namespace robustness
