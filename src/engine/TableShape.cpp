@@ -11,36 +11,13 @@ namespace {
 paradox::TableHeader readHeader(const std::string& path, const paradox::SourceOpener& opener)
 {
     const auto source = opener.open(path);
-    std::vector<std::uint8_t> bytes(paradox::kFixedHeaderBytes);
-    bytes.resize(source->readAt(0, bytes));
-    if (bytes.size() >= 4) {
-        const std::size_t headerSize = bytes[2] | (bytes[3] << 8);
-        if (headerSize > bytes.size()) {
-            bytes.resize(headerSize);
-            bytes.resize(source->readAt(0, bytes));
-        }
-    }
+    std::vector<std::uint8_t> bytes;
+    if (!paradox::readHeaderBytes(*source, bytes, path))
+        throw paradox::ParadoxError(paradox::ErrorKind::Inconsistent, path, "the file got shorter while it was read");
     return paradox::parseHeader(bytes, source->size(), path);
 }
 
 } // namespace
-
-bool sameRecordLayout(const paradox::TableHeader& a, const paradox::TableHeader& b)
-{
-    if (a.recordSize != b.recordSize || a.headerSize != b.headerSize || a.blockSize != b.blockSize
-        || a.kind != b.kind || a.fileVersion != b.fileVersion || a.codePage != b.codePage
-        || a.hasCodePage != b.hasCodePage || a.sortOrderName != b.sortOrderName
-        || a.keyFieldCount != b.keyFieldCount || a.fields.size() != b.fields.size())
-        return false;
-    for (std::size_t i = 0; i < a.fields.size(); ++i) {
-        const auto& x = a.fields[i];
-        const auto& y = b.fields[i];
-        if (x.name != y.name || x.type != y.type || x.declaredSize != y.declaredSize || x.width != y.width
-            || x.offset != y.offset)
-            return false;
-    }
-    return true;
-}
 
 bool sameIndexes(const std::vector<paradox::IndexInfo>& a, const std::vector<paradox::IndexInfo>& b)
 {
@@ -69,7 +46,7 @@ bool shapeChanged(const std::string& path, const paradox::SourceOpener& opener,
     }
     if (!now.isTable())
         return false;
-    if (!sameRecordLayout(now, opened))
+    if (!paradox::sameRecordLayout(now, opened))
         return true;
     try {
         return !sameIndexes(paradox::discoverIndexes(path, now, opener), openedIndexes);

@@ -10,11 +10,9 @@
 namespace engine {
 
 // What a table component's open relies on: the header's description of the
-// records (fields with their names, types and sizes, record and block size,
-// key fields, code page, sort order) and the index files beside the table.
+// records (paradox::sameRecordLayout) and the index files beside the table.
 // When either changes, every offset and the index choice taken at the open
 // are void and the table must be opened again.
-bool sameRecordLayout(const paradox::TableHeader& a, const paradox::TableHeader& b);
 // The same index files with the same key fields and flags. How many records
 // an index counts (its staleness) does not matter: it changes with every edit.
 bool sameIndexes(const std::vector<paradox::IndexInfo>& a, const std::vector<paradox::IndexInfo>& b);
