@@ -16,6 +16,14 @@ namespace engine {
 
 namespace {
 
+// Compares two keys of n bytes. memcmp may not be given a null pointer even
+// for no bytes, and the keys of an order without key fields are no bytes in
+// an empty vector, whose data() is null.
+int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::size_t n)
+{
+    return n == 0 ? 0 : std::memcmp(a, b, n);
+}
+
 std::vector<std::string> splitNames(const std::string& names)
 {
     std::vector<std::string> out;
@@ -225,7 +233,7 @@ void Table::rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks)
     const std::size_t n = m_store->recordCount();
     const std::size_t kb = m_layout.keyBytes();
     auto less = [this, kb](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(keyOf(a), keyOf(b), kb) < 0;
+        return compareKeys(keyOf(a), keyOf(b), kb) < 0;
     };
     if (!onlyBlocks || m_keys.size() != n * kb) {
         m_keys.resize(n * kb);
@@ -315,9 +323,9 @@ void Table::refresh()
     if (hadCurrent && !rows.empty()) {
         // The same job if it still passes; else the next in order; else the previous.
         const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
-            return std::memcmp(keyOf(r), key.data(), ob) < 0;
+            return compareKeys(keyOf(r), key.data(), ob) < 0;
         });
-        for (auto it = at; it != rows.end() && std::memcmp(keyOf(*it), orderKey.data(), ob) == 0; ++it)
+        for (auto it = at; it != rows.end() && compareKeys(keyOf(*it), orderKey.data(), ob) == 0; ++it)
             if (identityOf(*it) == identity) {
                 position = static_cast<int>(it - rows.begin());
                 break;
@@ -454,7 +462,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
                 layout.build(*m_store, r, keys.data() + r * layout.keyBytes());
             order.assign(rows.begin(), rows.end());
             std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return std::memcmp(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),
+                return compareKeys(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),
                                    layout.keyBytes()) < 0;
             });
         } else {
