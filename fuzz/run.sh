@@ -22,6 +22,8 @@
 # thousand a second, so this takes hours; one target at a time):
 #   FUZZ_RUNS=10000000 fuzz/run.sh 36000
 # The corpus a run finds is kept in build-fuzz/fuzz/corpus/ for the next.
+# fuzz/regressions/<target>/ holds inputs that once found a fault; every run
+# tries them first.
 #
 # The test command runs a short pass that is the same every time: a fixed
 # number of executions from a fixed seed, from the seed inputs only
@@ -102,6 +104,7 @@ for t in $targets; do
   mkdir -p "$corpus"
   inputs=("$corpus")
   [[ -d "$seeds/$t" ]] && inputs+=("$seeds/$t")
+  [[ -d "$root/fuzz/regressions/$t" ]] && inputs+=("$root/fuzz/regressions/$t")
   [[ -d "$out/fixture-seeds/$t" ]] && inputs+=("$out/fixture-seeds/$t")
   log="$out/logs/$t.log"
   echo "== fuzz_$t for ${seconds}s (log: $log)"
