@@ -1,9 +1,13 @@
 // Writes seed inputs for the fuzz targets:
-//   fuzz_seeds OUT            tables made by our writer
+//   fuzz_seeds OUT            tables made by our writer, filter and colour texts
 //   fuzz_seeds OUT FOLDER     the Paradox files found under FOLDER
 // into OUT/table (a .DB, or u32 length + .DB + .MB), OUT/memo (a record's
-// 10-byte blob pointer + .MB) and OUT/index (a selector byte + an index file).
+// 10-byte blob pointer + .MB), OUT/index (a selector byte + an index file),
+// OUT/header (a whole .DB or index file), OUT/swap and OUT/board_swap (u32
+// length + one .DB + the .DB that replaces it), OUT/filter and OUT/colour
+// (texts).
 #include "DemoDatabase.h"
+#include "FuzzBoardTables.h"
 #include "FuzzTables.h"
 #include "MemoFile.h"
 #include "MemoryOpener.h"
@@ -12,6 +16,7 @@
 #include "ValueText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +96,7 @@ void tableSeeds(const std::string& name, const TableFiles& files)
 {
     const Bytes& db = files.at(".DB");
     save("table", name, db);
+    save("header", name, db);
     const auto mb = files.find(".MB");
     if (mb != files.end()) {
         save("table", name + "-mb", packed(db, mb->second));
@@ -105,6 +111,7 @@ void tableSeeds(const std::string& name, const TableFiles& files)
             Bytes seed{static_cast<std::uint8_t>(secondary ? k++ : 0)};
             seed.insert(seed.end(), bytes.begin(), bytes.end());
             save("index", name + ext, seed);
+            save("header", name + ext, bytes);
         }
 }
 
@@ -147,9 +154,64 @@ std::vector<Row> everyTypeRows(int count)
     return rows;
 }
 
+// The .DB of a table, or empty when the writer refuses the rows.
+Bytes dbOf(const std::string& name, const TableSpec& spec, const std::vector<Row>& rows)
+{
+    try {
+        return paradox::writer::buildTable(spec, rows).at(".DB");
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "fuzz_seeds: skipped %s: %s\n", name.c_str(), e.what());
+        return {};
+    }
+}
+
+// The job table replaced by: itself, other rows, one more job, none, a
+// restructure (one more text field, placed first, so every offset moves) and
+// a table of another shape.
+void swapSeeds()
+{
+    const std::int32_t today = fuzzing::seedToday();
+    const Bytes jobs = fuzzing::demoOrderTable().at(".DB");
+    auto rows = demo::demoJobs(today);
+    rows.resize(8);
+    std::vector<std::pair<std::string, Bytes>> replacements = {{"same", jobs}};
+    replacements.emplace_back("generated", dbOf("generated", demo::orderTableSpec(), demo::generatedJobs(6, today, 7)));
+    auto more = demo::demoJobs(today);
+    more.resize(9);
+    replacements.emplace_back("more", dbOf("more", demo::orderTableSpec(), more));
+    replacements.emplace_back("empty", dbOf("empty", demo::orderTableSpec(), {}));
+    TableSpec restructured = demo::orderTableSpec();
+    restructured.columns.insert(restructured.columns.begin(), ColumnSpec{"Branch", FieldType::Alpha, 12});
+    auto widened = rows;
+    for (std::size_t i = 0; i < widened.size(); ++i)
+        widened[i].insert(widened[i].begin(), Value(std::string("B") + std::to_string(i)));
+    replacements.emplace_back("restructured", dbOf("restructured", restructured, widened));
+    replacements.emplace_back("other", fuzzing::demoOptionsTable().at(".DB"));
+    for (const auto& [name, db] : replacements) {
+        if (db.empty())
+            continue;
+        save("swap", "jobs-" + name, packed(jobs, db));
+        save("board_swap", "jobs-" + name, packed(jobs, db));
+    }
+}
+
+void textSeeds()
+{
+    const char* filters[] = {"(Active) AND NOT(Invoiced)", "Surname = 'Smith' OR Qty >= 3",
+                             "[Job No] <> \"\" AND DueDate < '2024-05-01'", "NOT (Price > 1.5e2) AND Inscription = ''",
+                             "Active = TRUE AND (Invoiced = FALSE OR DueDate = '')", "Qty = Price"};
+    int k = 0;
+    for (const char* f : filters)
+        save("filter", "filter-" + std::to_string(k++), Bytes(f, f + std::strlen(f)));
+    const char* colours[] = {"clRed", "CLBTNFACE", "clNone", "$00FF8000", "-0x10", " +2147483647", "0XFFFFFFFF", "12a"};
+    k = 0;
+    for (const char* c : colours)
+        save("colour", "colour-" + std::to_string(k++), Bytes(c, c + std::strlen(c)));
+}
+
 void writerSeeds()
 {
-    const std::int32_t today = static_cast<std::int32_t>(paradox::dayFromCivil(2024, 5, 1));
+    const std::int32_t today = fuzzing::seedToday();
     auto build = [](const std::string& name, const TableSpec& spec, const std::vector<Row>& rows) {
         try {
             tableSeeds(name, paradox::writer::buildTable(spec, rows));
@@ -157,9 +219,9 @@ void writerSeeds()
             std::fprintf(stderr, "fuzz_seeds: skipped %s: %s\n", name.c_str(), e.what());
         }
     };
-    auto jobs = demo::demoJobs(today);
-    jobs.resize(8);
-    build("jobs", demo::orderTableSpec(), jobs);
+    tableSeeds("jobs", fuzzing::demoOrderTable());
+    swapSeeds();
+    textSeeds();
     build("generated", demo::orderTableSpec(), demo::generatedJobs(6, today, 7));
     build("indexed", fuzzing::indexedSpec(), fuzzing::indexedRows());
 
@@ -201,6 +263,7 @@ void folderSeeds(const fs::path& root)
         const fs::path& p = entry.path();
         groups[(p.parent_path() / upper(p.stem().string())).string()][upper(p.extension().string())] = p;
     }
+    std::vector<std::pair<std::string, Bytes>> tables;
     for (const auto& [key, files] : groups) {
         if (!files.count(".DB"))
             continue;
@@ -211,6 +274,18 @@ void folderSeeds(const fs::path& root)
         std::string name = fs::relative(fs::path(key), root).string();
         std::replace(name.begin(), name.end(), '/', '_');
         tableSeeds("fixture-" + name, table);
+        tables.emplace_back("fixture-" + name, table.at(".DB"));
+    }
+    // Each table replaced by the next one found, and the job table by each.
+    const Bytes jobs = fuzzing::demoOrderTable().at(".DB");
+    constexpr std::size_t kRoom = 60 * 1024; // under the runs' input length limit
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const auto& [name, db] = tables[i];
+        const Bytes& next = tables[(i + 1) % tables.size()].second;
+        if (db.size() + next.size() < kRoom)
+            save("swap", name, packed(db, next));
+        if (jobs.size() + db.size() < kRoom)
+            save("board_swap", "jobs-" + name, packed(jobs, db));
     }
 }
 

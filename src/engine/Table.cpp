@@ -18,6 +18,14 @@ namespace engine {
 
 namespace {
 
+// Compares two keys of n bytes. memcmp may not be given a null pointer even
+// for no bytes, and the keys of an order without key fields are no bytes in
+// an empty vector, whose data() is null.
+int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::size_t n)
+{
+    return n == 0 ? 0 : std::memcmp(a, b, n);
+}
+
 std::vector<std::string> splitNames(const std::string& names)
 {
     std::vector<std::string> out;
@@ -256,7 +264,7 @@ void Table::rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks)
     const std::size_t n = m_store->recordCount();
     const std::size_t kb = m_layout.keyBytes();
     auto less = [this, kb](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(keyOf(a), keyOf(b), kb) < 0;
+        return compareKeys(keyOf(a), keyOf(b), kb) < 0;
     };
     if (!onlyBlocks || m_keys.size() != n * kb) {
         m_keys.resize(n * kb);
@@ -403,7 +411,7 @@ int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const
     if (!hadCurrent)
         return 0;
     // A table in its records' own order has no order key (ob is 0).
-    auto compare = [ob](const std::uint8_t* a, const std::uint8_t* b) { return ob == 0 ? 0 : std::memcmp(a, b, ob); };
+    auto compare = [ob](const std::uint8_t* a, const std::uint8_t* b) { return compareKeys(a, b, ob); };
     // The same job if it still passes; else the next in order; else the previous.
     const auto at = std::lower_bound(rows.begin(), rows.end(), orderKey, [&](std::uint32_t r, const auto& key) {
         return compare(keyOf(r), key.data()) < 0;
@@ -585,7 +593,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
                 layout.build(*m_store, r, keys.data() + r * layout.keyBytes());
             order.assign(rows.begin(), rows.end());
             std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return std::memcmp(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),
+                return compareKeys(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),
                                    layout.keyBytes()) < 0;
             });
         } else {

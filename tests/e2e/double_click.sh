@@ -7,14 +7,14 @@ start_screen
 make_database
 start_board
 
-id=$(wait_window "Active Jobs" 15)
+id=$(wait_window "Active Jobs" 30)
 read -r x y _ _ < <(board_geometry "$id")
 xdotool mousemove $((x + 400)) $((y + 150)) sleep 0.1 click 1
 sleep 1
 kill -0 "$BOARD_PID" 2>/dev/null || fail "a single click ended the board"
 
 double_click_at $((x + 400)) $((y + 150))
-wait_exit 5
+wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after the double-click"
 [ "$(count_windows_titled "Active Jobs")" -eq 0 ] || fail "the board's window is still there"
 note "PASS"

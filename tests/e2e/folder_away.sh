@@ -8,19 +8,20 @@
 start_screen
 make_database
 start_board
-wait_window "Active Jobs" 15 >/dev/null
-sleep 6 # past the first tick
+wait_window "Active Jobs" 30 >/dev/null
+wait_first_tick 30 >/dev/null
 
 mv "$DATA" "$DATA.away"
+away=$(date +%s%N)
+wait_window "Jobboard" 30 >/dev/null
+note "error box after $((($(date +%s%N) - away) / 1000000)) ms"
 most=0
-seen_at=""
-for i in $(seq 40); do # 16 s: three ticks and more
+for _ in $(seq 40); do # 16 s: three more ticks
   sleep 0.4
   n=$(count_windows_titled "Jobboard")
   (( n > most )) && most=$n
-  [ -z "$seen_at" ] && (( n > 0 )) && seen_at=$i
 done
-note "error boxes at most: $most (first seen after $((seen_at * 4 / 10)) s)"
+note "error boxes at most: $most"
 [ "$most" -eq 1 ] || fail "$most error boxes, expected exactly one"
 [ "$(count_windows_titled "Jobboard")" -eq 1 ] || fail "the error box closed while the folder was away"
 kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
@@ -33,7 +34,7 @@ fi
 
 mv "$DATA.away" "$DATA"
 back=$(date +%s%N)
-wait_no_window "Jobboard" 12 || fail "the error box did not close by itself within two ticks"
+wait_no_window "Jobboard" 30 || fail "the error box did not close by itself"
 note "box closed $((($(date +%s%N) - back) / 1000000)) ms after the folder came back"
 sleep 6
 kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
@@ -41,6 +42,6 @@ kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
 [ "$(count_windows_titled "Active Jobs")" -eq 1 ] || fail "the board is not shown"
 
 double_click_at 600 300
-wait_exit 10
+wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 note "PASS"

@@ -17,12 +17,18 @@ fail() {
     echo "--- board output" >&2
     cat "$WORK/board.log" >&2
   fi
+  if [ -n "${XVFB_PID:-}" ]; then
+    local alive=no
+    kill -0 "$XVFB_PID" 2>/dev/null && alive=yes
+    echo "--- screen ${DISPLAY:-?} (Xvfb running: $alive)" >&2
+    cat "$WORK/xvfb.log" >&2 2>/dev/null || true
+  fi
   exit 1
 }
 
 note() { echo "[$(date +%T)] $*"; }
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop xdpyinfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
 done
 
@@ -53,26 +59,39 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A screen of 1920 x 1080 (or $SCREEN_SIZE) on a display number Xvfb picks
-# itself (-displayfd), so runs side by side never share one.
+# A screen of 1920 x 1080 (or $SCREEN_SIZE) on a display number Xvfb picks itself (-displayfd),
+# so runs side by side never share one. Ready once a client's whole
+# handshake succeeds (xdpyinfo), not after a guessed time; a loaded machine
+# gets up to 60 s for it. -noreset: by default an X server starts over when
+# its last client leaves, and a client that connects meanwhile (the board,
+# just after the check's client left) is refused: "could not connect to
+# display".
 start_screen() {
   : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1920x1080}x24" -dpi 96 -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1920x1080}x24 -dpi 96 -nolisten tcp \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -s "$WORK/display" ] && break
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     sleep 0.1
   done
-  [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
+  [ -s "$WORK/display" ] || fail "Xvfb gave no display number within 60 s"
   DISPLAY=":$(head -n1 "$WORK/display")"
   export DISPLAY
-  for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
+  screen_answers 60 || fail "the screen $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
+}
+
+# screen_answers SECONDS: waits until the X server of $DISPLAY answers a
+# client, and fails fast when it has gone away.
+screen_answers() {
+  local limit=$1
+  for _ in $(seq $((limit * 10))); do
+    kill -0 "$XVFB_PID" 2>/dev/null || return 1
+    xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  fail "the screen $DISPLAY does not answer"
+  return 1
 }
 
 # The demo tables in $WORK/data and an alias file naming them.
@@ -86,10 +105,12 @@ make_database() {
 }
 
 # Starts the board in the background (optionally behind a wrapper such as
-# faketime): start_board [wrapper args...]
+# faketime): start_board [wrapper args...]. The screen is checked first, so a
+# board that cannot reach it points at the screen, not at the board.
 # shellcheck disable=SC2120
 start_board() {
   unset QT_QPA_PLATFORM
+  screen_answers 30 || fail "the screen $DISPLAY went away before the board started: $(cat "$WORK/xvfb.log")"
   "$@" "$JOBBOARD" >"$WORK/board.log" 2>&1 &
   BOARD_PID=$!
 }
@@ -126,6 +147,40 @@ wait_no_window() {
     sleep 0.1
   done
   return 1
+}
+
+# wait_first_tick SECONDS: waits until the board's first tick has run. That
+# tick makes the board a stay-on-top window (shown anew), which the window
+# manager hint _NET_WM_STATE_ABOVE shows; prints the window's id.
+wait_first_tick() {
+  local limit=$1 id
+  for _ in $(seq $((limit * 10))); do
+    id=$(windows_titled "Active Jobs" | head -n1)
+    if [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; then
+      echo "$id"
+      return 0
+    fi
+    if [ -n "$BOARD_PID" ] && ! kill -0 "$BOARD_PID" 2>/dev/null; then
+      fail "the board ended before its first tick"
+    fi
+    sleep 0.1
+  done
+  fail "the board's first tick did not come within $limit s"
+}
+
+# wait_still_picture FILE SECONDS X Y W H: waits until two screenshots of the
+# region taken 0.3 s apart are the same (a repaint is over) and keeps it in FILE.
+wait_still_picture() {
+  local file=$1 limit=$2
+  shift 2
+  shot "$file.prev.png" "$@"
+  for _ in $(seq $((limit * 3))); do
+    sleep 0.3
+    shot "$file" "$@"
+    same_picture "$file.prev.png" "$file" && return 0
+    mv "$file" "$file.prev.png"
+  done
+  fail "the picture kept changing for $limit s"
 }
 
 # wait_exit SECONDS: waits for the board to end and sets EXIT_STATUS (read

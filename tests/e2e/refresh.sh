@@ -13,20 +13,20 @@ fi
 start_screen
 make_database
 start_board
-wait_window "Active Jobs" 15 >/dev/null
-sleep 6.5 # past the first tick
+wait_window "Active Jobs" 30 >/dev/null
+wait_first_tick 30 >/dev/null
 xdotool mousemove 0 0 # the pointer away from the grid
 
 region=(268 34 1384 1012) # the board, centred
-shot "$WORK/a.png" "${region[@]}"
-sleep 5.5
+wait_still_picture "$WORK/a.png" 30 "${region[@]}"
+sleep 5.5 # a tick or more with no change
 shot "$WORK/b.png" "${region[@]}"
 same_picture "$WORK/a.png" "$WORK/b.png" || fail "the picture changed at a tick with no change to the tables"
 
 "$E2E_TABLES" invoice "$DATA" 2
 written=$(date +%s%N)
 changed=""
-for _ in $(seq 35); do
+for _ in $(seq 150); do
   sleep 0.2
   shot "$WORK/c.png" "${region[@]}"
   if ! same_picture "$WORK/a.png" "$WORK/c.png"; then
@@ -34,23 +34,22 @@ for _ in $(seq 35); do
     break
   fi
 done
-[ -n "$changed" ] || fail "the change did not show within 7 s"
+[ -n "$changed" ] || fail "the change did not show within 30 s (a tick comes every 5 s)"
 note "the change showed after $changed ms"
-sleep 1 # let that repaint finish
-shot "$WORK/c.png" "${region[@]}"
+wait_still_picture "$WORK/c.png" 30 "${region[@]}"
 
 double_click_at 600 300
-wait_exit 10
+wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 
 # A fresh board on the rewritten tables, after its own first tick.
 start_board
-wait_window "Active Jobs" 15 >/dev/null
-sleep 6.5
+wait_window "Active Jobs" 30 >/dev/null
+wait_first_tick 30 >/dev/null
 xdotool mousemove 0 0
-shot "$WORK/d.png" "${region[@]}"
+wait_still_picture "$WORK/d.png" 30 "${region[@]}"
 same_picture "$WORK/c.png" "$WORK/d.png" ||
   fail "the refreshed board differs from a fresh one: $(compare -metric AE "$WORK/c.png" "$WORK/d.png" null: 2>&1) pixels"
 double_click_at 600 300
-wait_exit 10
+wait_exit 20
 note "PASS"

@@ -9,8 +9,8 @@ expected="Form Height = 1012 Width = 1384"
 start_screen
 make_database
 start_board
-wait_window "Active Jobs" 15 >/dev/null
-sleep 6 # past the first tick, which shows the board anew
+wait_window "Active Jobs" 30 >/dev/null
+wait_first_tick 30 >/dev/null # the first tick shows the board anew
 
 for keys in s alt+s; do
   board=$(wait_window "Active Jobs" 5)
@@ -38,6 +38,6 @@ sleep 1
 [ "$(count_windows_titled "Jobboard")" -eq 0 ] || fail "Ctrl+S opened a box"
 
 double_click_at 600 300
-wait_exit 10
+wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 note "PASS"

@@ -10,7 +10,7 @@ printf '[OtherData]\nDriver=PARADOX\nPath=%s\n' "$DATA" >"$XDG_CONFIG_HOME/jobbo
 [ -e /etc/xdg/jobboard/aliases.ini ] && { echo "SKIP: /etc/xdg/jobboard/aliases.ini would be read"; exit $SKIP; }
 start_board
 
-box=$(wait_window "Application Error" 15)
+box=$(wait_window "Application Error" 30)
 sleep 0.5
 [ "$(count_windows_titled "Application Error")" -eq 1 ] || fail "more than one box"
 [ "$(count_windows_titled "Active Jobs")" -eq 0 ] || fail "the board is shown"
@@ -23,6 +23,6 @@ if [ -n "${E2E_CLIPBOARD:-}" ]; then
   [[ "$text" =~ $pattern ]] || fail "unexpected box text"
 fi
 press_keys "$box" Return
-wait_exit 5
+wait_exit 20
 [ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS, expected 1"
 note "PASS"

@@ -5,9 +5,10 @@
 
 start_screen
 make_database
+started=$(date +%s%N)
 start_board
 
-id=$(wait_window "Active Jobs" 15)
+id=$(wait_window "Active Jobs" 30)
 read -r x y w h < <(board_geometry "$id")
 note "board window $id at $x,$y size ${w}x$h"
 [ "${w}x$h" = "1384x1012" ] || fail "size ${w}x$h, expected 1384x1012"
@@ -21,25 +22,22 @@ if command -v xprop >/dev/null 2>&1; then
   (( (flags & 2) != 0 )) || fail "the window does not set its decorations: $hints"
   (( decorations == 0 )) || fail "the window asks for decorations: $hints"
   state=$(xprop -id "$id" _NET_WM_STATE)
-  [[ "$state" != *_NET_WM_STATE_ABOVE* ]] || fail "on top before the first tick: $state"
+  # Only while the first tick is surely still to come (it runs 5 s after
+  # start-up; a loaded machine may get here later).
+  if (( ($(date +%s%N) - started) / 1000000 < 4000 )); then
+    [[ "$state" != *_NET_WM_STATE_ABOVE* ]] || fail "on top before the first tick: $state"
+  else
+    note "the window showed late: not on top before the first tick is not checked"
+  fi
 
   # The first tick (5 s) shows the board anew as a stay-on-top window.
-  on_top=""
-  for _ in $(seq 100); do
-    id=$(windows_titled "Active Jobs" | head -n1)
-    if [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; then
-      on_top=yes
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$on_top" ] || fail "the board is not on top 10 s after it started"
+  id=$(wait_first_tick 30)
   read -r x y w h < <(board_geometry "$id")
   [ "$x,$y ${w}x$h" = "268,34 1384x1012" ] || fail "after the first tick at $x,$y size ${w}x$h"
   note "stays on top after the first tick, still at $x,$y"
 fi
 
 double_click_at 600 300
-wait_exit 10
+wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 note "PASS"

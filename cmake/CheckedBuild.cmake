@@ -1,0 +1,25 @@
+# Builds that make faults loud: bounds-checked standard containers and the
+# address and undefined-behaviour sanitizers. The release build gets none of
+# them; the tests' own code always has the first (tests/CMakeLists.txt), the
+# fuzz targets have both.
+#
+#   JOBBOARD_CHECKED_STD  every target built with _GLIBCXX_ASSERTIONS, so an
+#                         index outside a vector, span or string aborts
+#                         instead of reading whatever lies there
+#   JOBBOARD_SANITIZE     every target built and linked with ASan + UBSan;
+#                         the first report ends the program
+#
+# scripts/test.sh builds the Qt-free part with both in build-asan/ and runs
+# its tests; fuzz/ turns the first on for its own tree.
+option(JOBBOARD_CHECKED_STD "Build everything with _GLIBCXX_ASSERTIONS" OFF)
+option(JOBBOARD_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+set(JOBBOARD_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+if(JOBBOARD_CHECKED_STD)
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+if(JOBBOARD_SANITIZE)
+  add_compile_options(${JOBBOARD_SANITIZER_FLAGS})
+  add_link_options(${JOBBOARD_SANITIZER_FLAGS})
+endif()
