@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
+  ccache                # repeated builds (test runs, clean checkouts) reuse compiled objects
   libgtest-dev          # unit tests
   pxlib-dev             # tests and benchmarks only: an independent Paradox writer/reader
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers

@@ -10,6 +10,7 @@
 # JOBBOARD_SKIP_WINDOWS=1 skips the Windows check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 step_started=$SECONDS
 step() {
