@@ -68,7 +68,7 @@ trap 'exit 130' INT TERM
 # display".
 start_screen() {
   : >"$WORK/display"
-  Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1920x1080}x24 -dpi 96 -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1920x1080}x24" -dpi 96 -nolisten tcp \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 600); do
