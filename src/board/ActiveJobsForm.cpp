@@ -86,6 +86,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
         lamp->images = &LEDImages;
     wwCheckBox1->dataField = QStringLiteral("TcReceived");
     wwCheckBox2->dataField = QStringLiteral("Invoiced");
+    // As designed, and never shown: the grid rebinds IncyCB to Incy when the order table opens.
     IncyCB->dataField = QStringLiteral("Inscription");
     setTabOrder(JobsGrid, Button1);
 
