@@ -110,11 +110,13 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
 
     // The grid and the lamps wait for the data module.
-    jobdata::PendingBindings::instance().add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
+    auto& bindings = jobdata::PendingBindings::instance();
+    const auto id = bindings.add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
         JobsGrid->setDataSource(source);
         for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
             lamp->dataSource = source;
     });
+    m_binding.emplace(bindings, id);
 
     Timer1.setInterval(5000);
     Timer1.start();
@@ -128,6 +130,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
 TActiveJobsForm::~TActiveJobsForm()
 {
     Timer1.stop();
+    m_binding.reset(); // no module built or let go from here on calls this board
     if (ActiveJobsForm == this)
         ActiveJobsForm = nullptr;
 }
