@@ -86,6 +86,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
         lamp->images = &LEDImages;
     wwCheckBox1->dataField = QStringLiteral("TcReceived");
     wwCheckBox2->dataField = QStringLiteral("Invoiced");
+    // As designed, and never shown: the grid rebinds IncyCB to Incy when the order table opens.
     IncyCB->dataField = QStringLiteral("Inscription");
     setTabOrder(JobsGrid, Button1);
 
@@ -109,11 +110,13 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
 
     // The grid and the lamps wait for the data module.
-    jobdata::PendingBindings::instance().add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
+    auto& bindings = jobdata::PendingBindings::instance();
+    const auto id = bindings.add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
         JobsGrid->setDataSource(source);
         for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
             lamp->dataSource = source;
     });
+    m_binding.emplace(bindings, id);
 
     Timer1.setInterval(5000);
     Timer1.start();
@@ -127,6 +130,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
 TActiveJobsForm::~TActiveJobsForm()
 {
     Timer1.stop();
+    m_binding.reset(); // no module built or let go from here on calls this board
     if (ActiveJobsForm == this)
         ActiveJobsForm = nullptr;
 }

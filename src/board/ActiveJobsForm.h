@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DBGrid.h"
+#include "DataModule.h"
 #include "FormResizer.h"
 #include "LampControl.h"
 #include "LampImages.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace board {
 
@@ -77,6 +79,7 @@ private:
     bool m_placed = false;
     bool m_suppressShowRoutine = false;
     int m_showRuns = 0;
+    std::optional<jobdata::ScopedBinding> m_binding;
 };
 
 // The process-wide reference to the board.

@@ -13,13 +13,30 @@ bool sameNameNoCase(const std::string& a, const std::string& b)
 
 PendingBindings& PendingBindings::instance()
 {
-    static PendingBindings bindings;
-    return bindings;
+    // Never destroyed: a form let go while the program exits still finds it.
+    static auto* bindings = new PendingBindings;
+    return *bindings;
 }
 
-void PendingBindings::add(std::string moduleName, std::string componentName, Bind bind)
+PendingBindings::Id PendingBindings::add(std::string moduleName, std::string componentName, Bind bind)
 {
-    m_pending.push_back({std::move(moduleName), std::move(componentName), std::move(bind)});
+    const Id id = m_nextId++;
+    m_pending.push_back({id, std::move(moduleName), std::move(componentName), std::move(bind)});
+    return id;
+}
+
+void PendingBindings::remove(Id id)
+{
+    const auto named = [id](const Binding& b) { return b.id == id; };
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), named), m_pending.end());
+    m_made.erase(std::remove_if(m_made.begin(), m_made.end(), named), m_made.end());
+}
+
+void ScopedBinding::reset()
+{
+    if (m_bindings)
+        m_bindings->remove(m_id);
+    m_bindings = nullptr;
 }
 
 void PendingBindings::moduleLoaded(DataModule& module)

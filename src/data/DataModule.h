@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,12 +24,16 @@ public:
 class PendingBindings {
 public:
     using Bind = std::function<void(engine::DataSource*)>;
+    using Id = std::uint64_t;
 
     static PendingBindings& instance();
 
     // Waits for the module `moduleName` (matched without regard to case) and
     // then hands `bind` its component `componentName` (null if it has none).
-    void add(std::string moduleName, std::string componentName, Bind bind);
+    // The id names the binding for remove().
+    Id add(std::string moduleName, std::string componentName, Bind bind);
+    // Drops a binding, waiting or made: it is never called again.
+    void remove(Id id);
     // A module's design has been read: every binding waiting for it is made.
     void moduleLoaded(DataModule& module);
     // A module is going: bindings to it are undone (handed null).
@@ -38,12 +43,30 @@ public:
 
 private:
     struct Binding {
+        Id id;
         std::string module;
         std::string component;
         Bind bind;
     };
     std::vector<Binding> m_pending;
     std::vector<Binding> m_made;
+    Id m_nextId = 1;
+};
+
+// A binding held for as long as its owner lives: a form that goes away takes
+// its binding with it, so a module built or let go later never calls it.
+class ScopedBinding {
+public:
+    ScopedBinding(PendingBindings& bindings, PendingBindings::Id id) : m_bindings(&bindings), m_id(id) {}
+    ~ScopedBinding() { reset(); }
+    ScopedBinding(const ScopedBinding&) = delete;
+    ScopedBinding& operator=(const ScopedBinding&) = delete;
+
+    void reset();
+
+private:
+    PendingBindings* m_bindings = nullptr;
+    PendingBindings::Id m_id = 0;
 };
 
 bool sameNameNoCase(const std::string& a, const std::string& b);

@@ -67,7 +67,10 @@ Table::Table(std::string componentName)
 Table::~Table()
 {
     close();
-    for (auto* source : m_sources)
+    // Letting a source go detaches it from m_sources; walk the list taken out.
+    std::vector<DataSource*> sources;
+    sources.swap(m_sources);
+    for (auto* source : sources)
         source->setDataSet(nullptr);
 }
 

@@ -149,11 +149,11 @@ wait_no_window() {
   return 1
 }
 
-# wait_first_tick SECONDS: waits until the board's first tick has run. That
-# tick makes the board a stay-on-top window (shown anew), which the window
-# manager hint _NET_WM_STATE_ABOVE shows; prints the window's id.
-wait_first_tick() {
-  local limit=$1 id
+# wait_on_top SECONDS MESSAGE: waits until the board is a stay-on-top window
+# (the window manager hint _NET_WM_STATE_ABOVE) and prints its id; fails with
+# MESSAGE when it is not after that long.
+wait_on_top() {
+  local limit=$1 message=$2 id
   for _ in $(seq $((limit * 10))); do
     id=$(windows_titled "Active Jobs" | head -n1)
     if [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; then
@@ -161,11 +161,17 @@ wait_first_tick() {
       return 0
     fi
     if [ -n "$BOARD_PID" ] && ! kill -0 "$BOARD_PID" 2>/dev/null; then
-      fail "the board ended before its first tick"
+      fail "the board ended before it was on top"
     fi
     sleep 0.1
   done
-  fail "the board's first tick did not come within $limit s"
+  fail "$message"
+}
+
+# wait_first_tick SECONDS: waits until the board's first tick has run. That
+# tick makes the board a stay-on-top window (shown anew); prints its id.
+wait_first_tick() {
+  wait_on_top "$1" "the board's first tick did not come within $1 s"
 }
 
 # wait_still_picture FILE SECONDS X Y W H: waits until two screenshots of the

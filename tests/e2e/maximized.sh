@@ -66,16 +66,7 @@ note "maximised to the whole ${SCREEN_SIZE} screen ($MAXIMIZED_WM)"
 
 # The first tick shows the board anew as a stay-on-top window; it must stay
 # maximised.
-on_top=""
-for _ in $(seq 150); do
-  id=$(windows_titled "Active Jobs" | head -n1)
-  if [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; then
-    on_top=yes
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$on_top" ] || fail "the board is not on top 15 s after it started"
+id=$(wait_on_top 15 "the board is not on top 15 s after it started")
 wait_geometry "0 0 $screen_w $screen_h" 10
 state=$(xprop -id "$id" _NET_WM_STATE)
 [[ "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* && "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||

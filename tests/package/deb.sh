@@ -98,17 +98,8 @@ grep -q "^table	OrderHead.DB	" <<<"$check" || fail "jobdb check did not open the
 # double-click with status 0.
 start_screen
 start_board
-id=$(wait_window "Active Jobs" 15)
-on_top=""
-for _ in $(seq 150); do
-  id=$(windows_titled "Active Jobs" | head -n1)
-  if [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; then
-    on_top=yes
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$on_top" ] || fail "the installed board did not refresh within 15 s"
+wait_window "Active Jobs" 15 >/dev/null
+id=$(wait_on_top 15 "the installed board did not refresh within 15 s")
 [ "$(count_windows_titled Jobboard)" -eq 0 ] || fail "the installed board shows an error box"
 note "the installed board refreshed"
 press_keys "$id" s

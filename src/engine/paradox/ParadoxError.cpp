@@ -14,7 +14,6 @@ const char* errorKindName(ErrorKind kind)
     case ErrorKind::Inconsistent: return "inconsistent";
     case ErrorKind::PasswordProtected: return "password-protected";
     case ErrorKind::UnknownCodePage: return "unknown code page";
-    case ErrorKind::Unsupported: return "unsupported";
     }
     return "error";
 }
@@ -23,7 +22,7 @@ bool readingAgainCannotMend(ErrorKind kind)
 {
     switch (kind) {
     case ErrorKind::Missing: case ErrorKind::Unreadable: case ErrorKind::PasswordProtected:
-    case ErrorKind::UnknownCodePage: case ErrorKind::Unsupported:
+    case ErrorKind::UnknownCodePage:
         return true;
     default:
         return false;

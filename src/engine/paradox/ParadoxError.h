@@ -17,13 +17,12 @@ enum class ErrorKind {
     Inconsistent,       // caught mid-write: kept changing while we read it
     PasswordProtected,  // encrypted, and no checked password was given
     UnknownCodePage,    // text in a code page we cannot convert
-    Unsupported,        // a value or feature we deliberately do not decode
 };
 
 const char* errorKindName(ErrorKind kind);
 
-// Missing, unreadable, password-protected, an unknown code page, something
-// not decoded: reading the file again will not change these.
+// Missing, unreadable, password-protected, an unknown code page: reading the
+// file again will not change these.
 bool readingAgainCannotMend(ErrorKind kind);
 
 class ParadoxError : public std::runtime_error {
