@@ -28,14 +28,24 @@ fi
 for n in $(seq 90 120); do
   [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUMBER=$n; break; }
 done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: the server must not start over when the readiness check's client
+# leaves, or the board connecting just after it is refused.
+Xvfb ":$DISPLAY_NUMBER" -noreset -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 trap 'kill $BOARD 2>/dev/null || true; kill $XVFB 2>/dev/null || true' EXIT
 export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 build/bin/JobBoard &
 BOARD=$!
-sleep 7   # past the first five-second refresh
+# The first five-second refresh puts the board on top; wait for that (at most
+# 30 s), then a moment for its repaint.
+for _ in $(seq 300); do
+  id=$(xdotool search --name '^Active Jobs$' 2>/dev/null | head -n1 || true)
+  [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE && break
+  kill -0 "$BOARD" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
 SHOT="$ROOT/build/board-screenshot.png"
 import -window root "$SHOT"
 echo "Board screenshot: $SHOT"
