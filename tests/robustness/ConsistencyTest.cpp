@@ -249,7 +249,7 @@ TEST(Consistency, MemoThatKeepsChangingIsChangingNotDamaged)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind) << error->what();
         EXPECT_EQ(error->file(), kTable);
-        EXPECT_TRUE(contains(error->what(), kMemo)) << error->what();
+        EXPECT_TRUE(contains(error->what(), kMemoInMessages)) << error->what();
         EXPECT_TRUE(contains(error->what(), c.says)) << error->what();
         EXPECT_EQ(rig.live.folder.opens, 3);
     }

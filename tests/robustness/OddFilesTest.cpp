@@ -12,10 +12,13 @@
 #include <new>
 #include <thread>
 
+#include <random>
+
+#ifndef _WIN32
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace robustness {
 namespace {
@@ -33,10 +36,15 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "jobboard-oddfiles-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+        // Random names until one is new: the same on every system.
+        std::random_device random;
+        for (int i = 0; i < 100 && m_path.empty(); ++i) {
+            const auto candidate = fs::temp_directory_path() / ("jobboard-oddfiles-" + std::to_string(random()));
+            if (fs::create_directory(candidate))
+                m_path = candidate;
+        }
+        if (m_path.empty())
             throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
     }
     ~TempFolder()
     {
@@ -56,6 +64,10 @@ paradox::ReadOptions realFiles()
     options.sleep = [](std::chrono::milliseconds) {};
     return options;
 }
+
+#ifndef _WIN32
+// Named pipes are a POSIX matter; on Windows the same check is the file type
+// the system reports.
 
 // Runs `read` on a thread of its own. A reader blocked on the pipe is let go
 // by opening the pipe's other end, so that a regression fails here instead
@@ -119,6 +131,8 @@ TEST(OddFiles, NamedPipeOrFolderInPlaceOfATableFileIsRefusedAtOnce)
     }
 }
 
+#endif
+
 // Sums what a source's readers ask it for.
 class TallyOpener final : public paradox::SourceOpener {
 public:
@@ -181,8 +195,7 @@ TEST(OddFiles, HugeSparseFileIsJudgedByItsChainNotByItsClaims)
             std::ofstream out(path, std::ios::binary);
             out.write(reinterpret_cast<const char*>(db.data()), static_cast<std::streamsize>(db.size()));
         }
-        const off_t size = off_t(headerSize(db)) + off_t(65535) * 32 * 1024;
-        ASSERT_EQ(::truncate(path.c_str(), size), 0);
+        fs::resize_file(path, std::uintmax_t(headerSize(db)) + std::uintmax_t(65535) * 32 * 1024);
 
         TallyOpener opener;
         paradox::ReadOptions options = realFiles();
