@@ -20,11 +20,6 @@ using Pauses = std::vector<std::chrono::milliseconds>;
 
 constexpr std::chrono::milliseconds kPause = 31ms;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // ---------------------------------------------------------------------------
 // A refresh across two edits.
 

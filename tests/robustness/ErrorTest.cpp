@@ -16,11 +16,6 @@ namespace {
 using paradox::ErrorKind;
 using Bytes = std::vector<std::uint8_t>;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 Bytes jobsDb(std::uint8_t fileVersion = 12)
 {
     TableSpec spec = jobSpec(3);

@@ -20,11 +20,6 @@ using Pauses = std::vector<std::chrono::milliseconds>;
 
 constexpr std::chrono::milliseconds kPause = 37ms;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Three blocks of three jobs; the second version has two jobs more.
 const TableSpec& spec()
 {

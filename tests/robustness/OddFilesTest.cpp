@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using paradox::ErrorKind;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class TempFolder {
 public:
     TempFolder()

@@ -34,6 +34,12 @@ void PrintTo(const ErrorKind& kind, std::ostream* os);
 
 namespace robustness {
 
+// Whether a message holds a part, for checks that name a file or a fact.
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 using paradox::writer::ColumnSpec;
 using paradox::writer::Row;
 using paradox::writer::TableFiles;
