@@ -32,10 +32,11 @@ int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 // Tab-separated text: tab, line feed, carriage return and backslash escaped.
 std::string escapeField(const std::string& text);
 
-// Runs a command that reads one table: the text it makes goes to out whole,
+// Runs a command that reads one table named by its one operand: usage errors
+// as parseArguments() reports them; else the text it makes goes to out whole,
 // or, when reading fails, a message naming the table goes to err (exit 1).
-int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
-               const std::function<std::string()>& makeText);
+int runOnTable(const std::vector<std::string>& args, const char* usage, std::ostream& out, std::ostream& err,
+               const std::function<std::string(const std::string& path)>& makeText);
 // Runs a command on the job database opened as the board opens it; a failure
 // prints what the start-up failure box would say (exit 1).
 int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& out, std::ostream& err,

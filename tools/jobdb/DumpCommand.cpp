@@ -26,13 +26,18 @@ std::string escapeField(const std::string& text)
     return out;
 }
 
-int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
-               const std::function<std::string()>& makeText)
+int runOnTable(const std::vector<std::string>& args, const char* usage, std::ostream& out, std::ostream& err,
+               const std::function<std::string(const std::string& path)>& makeText)
 {
+    const CommandSyntax syntax{usage, 1, {}, {}};
+    ParsedArguments parsed;
+    if (const auto status = parseArguments(args, syntax, parsed, out, err))
+        return *status;
+    const std::string& path = parsed.operands[0];
     try {
         // The whole text is made first, so a value that fails half-way
         // leaves no partial table on standard output.
-        const std::string text = makeText();
+        const std::string text = makeText(path);
         out << text;
         out.flush();
         return 0;
@@ -47,12 +52,7 @@ int runOnTable(const std::string& path, std::ostream& out, std::ostream& err,
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    static const CommandSyntax syntax{"usage: jobdb dump DIR/TABLE.DB\n", 1, {}, {}};
-    ParsedArguments parsed;
-    if (const auto status = parseArguments(args, syntax, parsed, out, err))
-        return *status;
-    const std::string& path = parsed.operands[0];
-    return runOnTable(path, out, err, [&] {
+    return runOnTable(args, "usage: jobdb dump DIR/TABLE.DB\n", out, err, [](const std::string& path) {
         const auto table = paradox::ParadoxTable::open(path);
         std::string text;
         const auto& fields = table->fields();

@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include "Arguments.h"
-
 #include "IndexCatalog.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
@@ -12,12 +10,7 @@ namespace jobdb {
 
 int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    static const CommandSyntax syntax{"usage: jobdb schema DIR/TABLE.DB\n", 1, {}, {}};
-    ParsedArguments parsed;
-    if (const auto status = parseArguments(args, syntax, parsed, out, err))
-        return *status;
-    const std::string& path = parsed.operands[0];
-    return runOnTable(path, out, err, [&] {
+    return runOnTable(args, "usage: jobdb schema DIR/TABLE.DB\n", out, err, [](const std::string& path) {
         const auto table = paradox::ParadoxTable::open(path);
         const auto& h = table->header();
         const auto indexes = paradox::discoverIndexes(path, h);
