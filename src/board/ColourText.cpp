@@ -100,7 +100,7 @@ EConvertError::EConvertError(const std::string& text)
 ColourValue colourFromText(const std::string& text)
 {
     for (const auto& id : kIdentifiers)
-        if (paradox::equalsIgnoringAsciiCase(id.name, text))
+        if (text::equalsIgnoringAsciiCase(id.name, text))
             return static_cast<ColourValue>(id.value);
     std::int32_t value = 0;
     if (parseInteger(text, value))

@@ -8,7 +8,7 @@ namespace jobdata {
 
 bool sameNameNoCase(const std::string& a, const std::string& b)
 {
-    return paradox::equalsIgnoringAsciiCase(a, b);
+    return text::equalsIgnoringAsciiCase(a, b);
 }
 
 PendingBindings& PendingBindings::instance()

@@ -86,7 +86,7 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         const auto driver = ini.value(name, "Driver");
         if (!driver || driver->empty())
             throw EngineError("Alias '" + name + "' in " + file + " names no driver (Driver=PARADOX)");
-        alias.driver = paradox::asciiUpperCopy(*driver);
+        alias.driver = text::asciiUpperCopy(*driver);
         if (alias.driver != "PARADOX")
             throw EngineError("Alias '" + name + "' in " + file + " names the driver '" + *driver
                               + "'; only PARADOX is available");

@@ -35,7 +35,7 @@ bool equalsKeyword(std::string_view word, std::string_view keyword)
     if (word.size() != keyword.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (paradox::asciiUpper(word[i]) != keyword[i])
+        if (text::asciiUpper(word[i]) != keyword[i])
             return false;
     return true;
 }

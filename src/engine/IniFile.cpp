@@ -36,7 +36,7 @@ IniFile IniFile::parse(std::string_view text)
             const auto close = line.find(']');
             if (close == std::string_view::npos)
                 continue;
-            current = paradox::asciiUpperCopy(trim(line.substr(1, close - 1)));
+            current = text::asciiUpperCopy(trim(line.substr(1, close - 1)));
             ini.m_sections[current];
             inSection = true;
             continue;
@@ -44,22 +44,22 @@ IniFile IniFile::parse(std::string_view text)
         const auto eq = line.find('=');
         if (!inSection || eq == std::string_view::npos)
             continue;
-        ini.m_sections[current][paradox::asciiUpperCopy(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
+        ini.m_sections[current][text::asciiUpperCopy(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
     }
     return ini;
 }
 
 bool IniFile::hasSection(std::string_view section) const
 {
-    return m_sections.count(paradox::asciiUpperCopy(section)) != 0;
+    return m_sections.count(text::asciiUpperCopy(section)) != 0;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const
 {
-    const auto s = m_sections.find(paradox::asciiUpperCopy(section));
+    const auto s = m_sections.find(text::asciiUpperCopy(section));
     if (s == m_sections.end())
         return std::nullopt;
-    const auto k = s->second.find(paradox::asciiUpperCopy(key));
+    const auto k = s->second.find(text::asciiUpperCopy(key));
     if (k == s->second.end())
         return std::nullopt;
     return k->second;
@@ -67,7 +67,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
 
 std::map<std::string, std::string> IniFile::section(std::string_view section) const
 {
-    const auto s = m_sections.find(paradox::asciiUpperCopy(section));
+    const auto s = m_sections.find(text::asciiUpperCopy(section));
     return s == m_sections.end() ? std::map<std::string, std::string>{} : s->second;
 }
 

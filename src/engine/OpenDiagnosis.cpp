@@ -34,7 +34,7 @@ void addLine(std::string& text, const std::string& line)
 // ".X05" is the fifth field. 0 for any other file.
 int positionInName(const std::string& file)
 {
-    const std::string ext = paradox::asciiUpperCopy(fs::path(file).extension().string());
+    const std::string ext = text::asciiUpperCopy(fs::path(file).extension().string());
     if (ext.size() != 4 || ext[1] != 'X' || ext[2] == 'G')
         return 0;
     try {
@@ -49,7 +49,7 @@ bool beginsWith(const std::vector<std::string>& fields, const std::vector<std::s
     if (fields.size() < wanted.size())
         return false;
     for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (!paradox::equalsIgnoringAsciiCase(fields[i], wanted[i]))
+        if (!text::equalsIgnoringAsciiCase(fields[i], wanted[i]))
             return false;
     return true;
 }
@@ -103,7 +103,7 @@ void badNames(const paradox::ParadoxTable& store, std::string& text)
         const std::string& name = fields[i].name;
         bool twice = false;
         for (std::size_t j = 0; j < i && !twice; ++j)
-            twice = paradox::equalsIgnoringAsciiCase(fields[j].name, name);
+            twice = text::equalsIgnoringAsciiCase(fields[j].name, name);
         if (name.empty() || holdsControlCharacter(name) || twice)
             addLine(text, table + ": the header looks damaged: field " + std::to_string(i + 1) + " is named '"
                               + shown(name) + "'" + (twice ? ", a name it gives twice" : ""));
@@ -129,7 +129,7 @@ void indexesRemembering(const paradox::ParadoxTable& store, const std::vector<pa
         const int keys = static_cast<int>(x.fields.size()) - trailing;
         for (int i = 0; i < keys && static_cast<std::size_t>(i) < x.fieldIds.size(); ++i) {
             const auto& own = x.fields[static_cast<std::size_t>(i)];
-            if (!paradox::equalsIgnoringAsciiCase(own.name, field))
+            if (!text::equalsIgnoringAsciiCase(own.name, field))
                 continue;
             const std::size_t position = x.fieldIds[static_cast<std::size_t>(i)] & 0x7FFFu;
             std::string there = "no field";

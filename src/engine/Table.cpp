@@ -99,7 +99,7 @@ Table::Opened Table::openStore() const
         // The file's own name may differ in letter case from the one asked for.
         std::string fileName = m_tableName;
         for (const auto& n : opener.list(folder))
-            if (paradox::equalsIgnoringAsciiCase(n, m_tableName)) {
+            if (text::equalsIgnoringAsciiCase(n, m_tableName)) {
                 fileName = n;
                 break;
             }
@@ -178,7 +178,7 @@ std::optional<paradox::IndexInfo> Table::chooseIndex(const paradox::ParadoxTable
         if (ix.fields.size() < wanted.size())
             return false;
         for (std::size_t i = 0; i < wanted.size(); ++i)
-            if (!paradox::equalsIgnoringAsciiCase(ix.fields[i], wanted[i]))
+            if (!text::equalsIgnoringAsciiCase(ix.fields[i], wanted[i]))
                 return false;
         return true;
     };
@@ -250,7 +250,7 @@ void Table::makeFields(const std::vector<Binding>& bindings)
 Field* Table::findField(std::string_view name) const
 {
     for (const auto& f : m_fields)
-        if (paradox::equalsIgnoringAsciiCase(f->fieldName(), name))
+        if (text::equalsIgnoringAsciiCase(f->fieldName(), name))
             return f.get();
     return nullptr;
 }
@@ -582,7 +582,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
         const paradox::IndexInfo* other = nullptr;
         for (const auto& ix : m_indexes)
             if (!ix.primary && ix.problem.empty() && !ix.caseInsensitive && !ix.fields.empty()
-                && paradox::equalsIgnoringAsciiCase(ix.fields.front(), field->fieldName())) {
+                && text::equalsIgnoringAsciiCase(ix.fields.front(), field->fieldName())) {
                 other = &ix;
                 break;
             }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/engine/paradox/CodePageTables.inc: the upper halves (0x80-0xFF)
+"""Writes src/paradox/CodePageTables.inc: the upper halves (0x80-0xFF)
 of the single-byte code pages a Paradox table can name, as Unicode code
 points, from Python's own codec tables. Bytes a code page leaves undefined map
 the way Windows maps them: to the C1 control of the same number (cp125x), or
@@ -31,6 +31,6 @@ for number, codec in PAGES:
     for i in range(0, 128, 8):
         lines.append("    " + ", ".join(f"0x{c:04X}" for c in table[i:i + 8]) + ",")
     lines.append("};")
-out = pathlib.Path(__file__).resolve().parents[2] / "src/engine/paradox/CodePageTables.inc"
+out = pathlib.Path(__file__).resolve().parents[2] / "src/paradox/CodePageTables.inc"
 out.write_text("\n".join(lines) + "\n")
 print(out)

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace paradox {
+namespace text {
 
 // Letter case folded for the ASCII letters only: names in headers, alias
 // files and filters compare this way, whatever bytes follow in the code page.
@@ -26,4 +26,4 @@ inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
 }
 
-} // namespace paradox
+} // namespace text

@@ -16,7 +16,7 @@ namespace paradox {
 int ParadoxTable::fieldIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < m_header.fields.size(); ++i)
-        if (equalsIgnoringAsciiCase(m_header.fields[i].name, name))
+        if (text::equalsIgnoringAsciiCase(m_header.fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -104,8 +104,8 @@ std::string ParadoxTable::memoPath() const
     try {
         for (const auto& name : m_options.opener->list(folder)) {
             const std::filesystem::path candidate(name);
-            if (equalsIgnoringAsciiCase(candidate.stem().string(), stem)
-                && equalsIgnoringAsciiCase(candidate.extension().string(), ".MB"))
+            if (text::equalsIgnoringAsciiCase(candidate.stem().string(), stem)
+                && text::equalsIgnoringAsciiCase(candidate.extension().string(), ".MB"))
                 return m_memoPath = (std::filesystem::path(folder) / name).string();
         }
     } catch (const ParadoxError&) {

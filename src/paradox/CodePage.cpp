@@ -55,7 +55,7 @@ CodePage CodePage::forTable(std::uint16_t number, bool hasNumber, std::string_vi
 {
     if (!hasNumber)
         return byNumber(437);
-    if (number == 0 && equalsIgnoringAsciiCase(sortOrderName, "BLROM800"))
+    if (number == 0 && text::equalsIgnoringAsciiCase(sortOrderName, "BLROM800"))
         return CodePage(0, kRoman8, true);
     return byNumber(number);
 }

@@ -14,7 +14,7 @@ namespace {
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
-    c = asciiUpper(c);
+    c = text::asciiUpper(c);
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
@@ -56,13 +56,13 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
     std::vector<IndexInfo> out;
     const std::filesystem::path tp(tablePath);
     const std::string folder = tp.has_parent_path() ? tp.parent_path().string() : std::string(".");
-    const std::string stem = asciiUpperCopy(tp.stem().string());
+    const std::string stem = text::asciiUpperCopy(tp.stem().string());
     const std::vector<std::string> names = opener.list(folder);
 
     auto findFile = [&](const std::string& upperExt) -> std::string {
         for (const auto& n : names) {
             const std::filesystem::path p(n);
-            if (asciiUpperCopy(p.stem().string()) == stem && asciiUpperCopy(p.extension().string()) == upperExt)
+            if (text::asciiUpperCopy(p.stem().string()) == stem && text::asciiUpperCopy(p.extension().string()) == upperExt)
                 return n;
         }
         return {};
@@ -82,12 +82,12 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
     std::vector<Candidate> candidates;
     for (const auto& n : names) {
         const std::filesystem::path p(n);
-        if (asciiUpperCopy(p.stem().string()) != stem)
+        if (text::asciiUpperCopy(p.stem().string()) != stem)
             continue;
-        const auto suffix = indexSuffix(asciiUpperCopy(p.extension().string()));
+        const auto suffix = indexSuffix(text::asciiUpperCopy(p.extension().string()));
         if (!suffix)
             continue;
-        std::string treeExt = asciiUpperCopy(p.extension().string());
+        std::string treeExt = text::asciiUpperCopy(p.extension().string());
         treeExt[1] = 'Y';
         candidates.push_back({suffix->first, suffix->second, n, findFile(treeExt)});
     }
@@ -135,7 +135,7 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
             // the index's own field name and type are trusted first.
             const FieldInfo* match = nullptr;
             for (const auto& tf : table.fields)
-                if (equalsIgnoringAsciiCase(tf.name, own.name) && tf.type == own.type) {
+                if (text::equalsIgnoringAsciiCase(tf.name, own.name) && tf.type == own.type) {
                     match = &tf;
                     break;
                 }

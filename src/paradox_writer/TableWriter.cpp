@@ -398,7 +398,7 @@ TableFiles buildTable(const TableSpec& spec, const std::vector<Row>& rowsIn)
     for (const auto& ix : spec.indexes) {
         std::vector<std::size_t> keyCols;
         for (const auto& name : ix.fields) {
-            const auto it = std::find_if(cols.begin(), cols.end(), [&](const Column& c) { return equalsIgnoringAsciiCase(c.name, name); });
+            const auto it = std::find_if(cols.begin(), cols.end(), [&](const Column& c) { return text::equalsIgnoringAsciiCase(c.name, name); });
             if (it == cols.end())
                 throw std::invalid_argument("index field '" + name + "' is not a column");
             keyCols.push_back(static_cast<std::size_t>(it - cols.begin()));
