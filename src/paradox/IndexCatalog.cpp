@@ -48,6 +48,117 @@ TableHeader readIndexHeader(const SourceOpener& opener, const std::string& path)
     return parseHeader(bytes, source->size(), path);
 }
 
+// The files of one table's folder whose stem is the table's, found by their
+// extension in upper case.
+class FolderNames {
+public:
+    FolderNames(std::vector<std::string> names, std::string upperStem)
+        : m_names(std::move(names)), m_stem(std::move(upperStem)) {}
+
+    std::string find(const std::string& upperExt) const
+    {
+        for (const auto& n : m_names) {
+            const std::filesystem::path p(n);
+            if (text::asciiUpperCopy(p.stem().string()) == m_stem && text::asciiUpperCopy(p.extension().string()) == upperExt)
+                return n;
+        }
+        return {};
+    }
+
+    // The secondary index files (.Xnn, .XGn) with their trees, single-field
+    // ones first, each kind by number.
+    std::vector<Candidate> candidates() const
+    {
+        std::vector<Candidate> out;
+        for (const auto& n : m_names) {
+            const std::filesystem::path p(n);
+            if (text::asciiUpperCopy(p.stem().string()) != m_stem)
+                continue;
+            const auto suffix = indexSuffix(text::asciiUpperCopy(p.extension().string()));
+            if (!suffix)
+                continue;
+            std::string treeExt = text::asciiUpperCopy(p.extension().string());
+            treeExt[1] = 'Y';
+            out.push_back({suffix->first, suffix->second, n, find(treeExt)});
+        }
+        std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+            return std::pair(a.composite, a.number) < std::pair(b.composite, b.number);
+        });
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::string m_stem;
+};
+
+IndexInfo primaryIndex(const TableHeader& table, const FolderNames& names)
+{
+    IndexInfo primary;
+    primary.primary = true;
+    primary.file = names.find(".PX");
+    for (std::size_t i = 0; i < table.keyFieldCount && i < table.fields.size(); ++i) {
+        primary.fields.push_back(table.fields[i].name);
+        primary.descendingFields.push_back(false);
+    }
+    return primary;
+}
+
+// The table's field an index's key field stands for. A restructure can leave
+// positions that now name other fields: the index's own field name and type
+// are trusted first.
+const FieldInfo* tableFieldOf(const TableHeader& table, const FieldInfo& own, std::uint16_t id)
+{
+    for (const auto& tf : table.fields)
+        if (text::equalsIgnoringAsciiCase(tf.name, own.name) && tf.type == own.type)
+            return &tf;
+    const std::size_t position = id & 0x7FFFu;
+    if (position >= 1 && position <= table.fields.size() && table.fields[position - 1].type == own.type)
+        return &table.fields[position - 1];
+    return nullptr;
+}
+
+// What one secondary index's data file says, checked against the table; a
+// file that cannot be used is described with its problem.
+IndexInfo secondaryIndex(const Candidate& c, const TableHeader& x, const TableHeader& table)
+{
+    IndexInfo info;
+    info.file = c.file;
+    if (!x.isSecondaryData()) {
+        info.name = c.file;
+        info.problem = "not an index file";
+        return info;
+    }
+    const bool keyed = table.kind == FileKind::KeyedTable;
+    const int trailing = keyed ? table.keyFieldCount + 1 : 3;
+    const int m = static_cast<int>(x.fields.size()) - trailing;
+    if (m < 1 || static_cast<std::size_t>(m) > x.fieldIds.size() || m > 16) {
+        info.name = c.file;
+        info.problem = "its fields do not fit the table's key";
+        return info;
+    }
+    info.descending = (x.indexFlags & 0x10) != 0;
+    info.caseInsensitive = c.composite && (x.indexFlags & 0x01) != 0;
+    info.unique = (x.indexFlags & 0x20) != 0;
+    info.maintained = x.kind == FileKind::SecondaryDataMaint || x.kind == FileKind::CompositeDataMaint;
+    for (int i = 0; i < m; ++i) {
+        const FieldInfo& own = x.fields[static_cast<std::size_t>(i)];
+        const std::uint16_t id = x.fieldIds[static_cast<std::size_t>(i)];
+        const FieldInfo* match = tableFieldOf(table, own, id);
+        if (!match) {
+            info.problem = "key field '" + own.name + "' is not in the table";
+            break;
+        }
+        info.fields.push_back(match->name);
+        info.descendingFields.push_back((id & 0x8000u) != 0 || info.descending);
+    }
+    info.name = c.composite ? x.indexName : (info.fields.empty() ? c.file : info.fields.front());
+    if (info.problem.empty() && c.treeFile.empty())
+        info.problem = "its tree file is missing";
+    info.stale = !info.maintained || x.numRecords != table.numRecords || x.restructureCount != table.restructureCount;
+    return info;
+}
+
 } // namespace
 
 std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const TableHeader& table,
@@ -56,105 +167,23 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
     std::vector<IndexInfo> out;
     const std::filesystem::path tp(tablePath);
     const std::string folder = tp.has_parent_path() ? tp.parent_path().string() : std::string(".");
-    const std::string stem = text::asciiUpperCopy(tp.stem().string());
-    const std::vector<std::string> names = opener.list(folder);
-
-    auto findFile = [&](const std::string& upperExt) -> std::string {
-        for (const auto& n : names) {
-            const std::filesystem::path p(n);
-            if (text::asciiUpperCopy(p.stem().string()) == stem && text::asciiUpperCopy(p.extension().string()) == upperExt)
-                return n;
-        }
-        return {};
-    };
-
-    if (table.kind == FileKind::KeyedTable && table.keyFieldCount > 0) {
-        IndexInfo primary;
-        primary.primary = true;
-        primary.file = findFile(".PX");
-        for (std::size_t i = 0; i < table.keyFieldCount && i < table.fields.size(); ++i) {
-            primary.fields.push_back(table.fields[i].name);
-            primary.descendingFields.push_back(false);
-        }
-        out.push_back(std::move(primary));
-    }
-
-    std::vector<Candidate> candidates;
-    for (const auto& n : names) {
-        const std::filesystem::path p(n);
-        if (text::asciiUpperCopy(p.stem().string()) != stem)
-            continue;
-        const auto suffix = indexSuffix(text::asciiUpperCopy(p.extension().string()));
-        if (!suffix)
-            continue;
-        std::string treeExt = text::asciiUpperCopy(p.extension().string());
-        treeExt[1] = 'Y';
-        candidates.push_back({suffix->first, suffix->second, n, findFile(treeExt)});
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::pair(a.composite, a.number) < std::pair(b.composite, b.number);
-    });
-
-    for (const auto& c : candidates) {
-        IndexInfo info;
-        info.file = c.file;
+    const FolderNames names(opener.list(folder), text::asciiUpperCopy(tp.stem().string()));
+    if (table.kind == FileKind::KeyedTable && table.keyFieldCount > 0)
+        out.push_back(primaryIndex(table, names));
+    for (const auto& c : names.candidates()) {
         const std::string path = (std::filesystem::path(folder) / c.file).string();
         TableHeader x;
         try {
             x = readIndexHeader(opener, path);
         } catch (const ParadoxError& e) {
+            IndexInfo info;
+            info.file = c.file;
             info.name = c.file;
             info.problem = std::string("unreadable: ") + e.what();
             out.push_back(std::move(info));
             continue;
         }
-        if (!x.isSecondaryData()) {
-            info.name = c.file;
-            info.problem = "not an index file";
-            out.push_back(std::move(info));
-            continue;
-        }
-        const bool keyed = table.kind == FileKind::KeyedTable;
-        const int trailing = keyed ? table.keyFieldCount + 1 : 3;
-        const int m = static_cast<int>(x.fields.size()) - trailing;
-        if (m < 1 || static_cast<std::size_t>(m) > x.fieldIds.size() || m > 16) {
-            info.name = c.file;
-            info.problem = "its fields do not fit the table's key";
-            out.push_back(std::move(info));
-            continue;
-        }
-        info.descending = (x.indexFlags & 0x10) != 0;
-        info.caseInsensitive = c.composite && (x.indexFlags & 0x01) != 0;
-        info.unique = (x.indexFlags & 0x20) != 0;
-        info.maintained = x.kind == FileKind::SecondaryDataMaint || x.kind == FileKind::CompositeDataMaint;
-        for (int i = 0; i < m; ++i) {
-            const FieldInfo& own = x.fields[static_cast<std::size_t>(i)];
-            const std::uint16_t id = x.fieldIds[static_cast<std::size_t>(i)];
-            const std::size_t position = id & 0x7FFFu;
-            // A restructure can leave positions that now name other fields:
-            // the index's own field name and type are trusted first.
-            const FieldInfo* match = nullptr;
-            for (const auto& tf : table.fields)
-                if (text::equalsIgnoringAsciiCase(tf.name, own.name) && tf.type == own.type) {
-                    match = &tf;
-                    break;
-                }
-            if (!match && position >= 1 && position <= table.fields.size()
-                && table.fields[position - 1].type == own.type)
-                match = &table.fields[position - 1];
-            if (!match) {
-                info.problem = "key field '" + own.name + "' is not in the table";
-                break;
-            }
-            info.fields.push_back(match->name);
-            info.descendingFields.push_back((id & 0x8000u) != 0 || info.descending);
-        }
-        info.name = c.composite ? x.indexName : (info.fields.empty() ? c.file : info.fields.front());
-        if (info.problem.empty() && c.treeFile.empty())
-            info.problem = "its tree file is missing";
-        info.stale = !info.maintained || x.numRecords != table.numRecords
-            || x.restructureCount != table.restructureCount;
-        out.push_back(std::move(info));
+        out.push_back(secondaryIndex(c, x, table));
     }
     return out;
 }
