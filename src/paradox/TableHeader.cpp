@@ -188,7 +188,11 @@ bool sameRecordLayout(const TableHeader& a, const TableHeader& b)
     return true;
 }
 
-TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize, const std::string& file)
+namespace {
+
+// Tells a Paradox file from anything else and a cut-short header from a
+// damaged one, before anything past the first six bytes is trusted.
+void checkLooksLikeParadox(std::span<const std::uint8_t> b, std::uint64_t fileSize, const std::string& file)
 {
     if (fileSize == 0)
         fail(ErrorKind::NotParadox, file, "not a Paradox table (the file is empty)");
@@ -204,6 +208,49 @@ TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize,
             fail(ErrorKind::Truncated, file, "truncated: the file ends inside the table header");
         fail(ErrorKind::Corrupt, file, "header cut short");
     }
+}
+
+// The fields' types, sizes, offsets and names, checked against the record size.
+void layFields(TableHeader& h, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& raw,
+               const std::vector<std::span<const std::uint8_t>>& rawNames, const CodePage& cp, const std::string& file)
+{
+    const bool tree = h.isTree();
+    const std::size_t numFields = raw.size();
+    std::uint32_t offset = 0;
+    h.fields.reserve(numFields);
+    for (std::size_t i = 0; i < numFields; ++i) {
+        const auto [code, size] = raw[i];
+        const auto type = fieldTypeFromCode(code);
+        if (!type)
+            fail(ErrorKind::Corrupt, file,
+                 "field " + std::to_string(i + 1) + " has an unknown type code " + std::to_string(code));
+        const auto width = storedWidth(*type, size);
+        if (!width)
+            fail(ErrorKind::Corrupt, file,
+                 "field " + std::to_string(i + 1) + " has an impossible size " + std::to_string(size));
+        FieldInfo f;
+        f.type = *type;
+        f.declaredSize = size;
+        f.width = *width;
+        f.offset = offset;
+        if (!tree)
+            f.name = cp.toUtf8(rawNames[i], file);
+        offset += *width;
+        h.fields.push_back(std::move(f));
+    }
+    const std::uint32_t expected = tree ? offset + 6u : offset;
+    if (expected != h.recordSize)
+        fail(ErrorKind::Corrupt, file,
+             "record size " + std::to_string(h.recordSize) + " does not match its fields ("
+                 + std::to_string(expected) + ")");
+}
+
+} // namespace
+
+TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize, const std::string& file)
+{
+    checkLooksLikeParadox(b, fileSize, file);
+    const ControlBytes all(b, file, "the header");
     // From here on every read stays inside the header the file declares.
     const std::uint16_t headerSize = all.u16(0x02);
     const ControlBytes c(b.first(std::min<std::size_t>(b.size(), headerSize)), file, "the header");
@@ -253,33 +300,7 @@ TableHeader parseHeader(std::span<const std::uint8_t> b, std::uint64_t fileSize,
         h.indexName = cp.toUtf8({reinterpret_cast<const std::uint8_t*>(raw8.data()), raw8.size()}, file);
     }
 
-    std::uint32_t offset = 0;
-    h.fields.reserve(numFields);
-    for (std::size_t i = 0; i < numFields; ++i) {
-        const auto [code, size] = raw[i];
-        const auto type = fieldTypeFromCode(code);
-        if (!type)
-            fail(ErrorKind::Corrupt, file,
-                 "field " + std::to_string(i + 1) + " has an unknown type code " + std::to_string(code));
-        const auto width = storedWidth(*type, size);
-        if (!width)
-            fail(ErrorKind::Corrupt, file,
-                 "field " + std::to_string(i + 1) + " has an impossible size " + std::to_string(size));
-        FieldInfo f;
-        f.type = *type;
-        f.declaredSize = size;
-        f.width = *width;
-        f.offset = offset;
-        if (!tree)
-            f.name = cp.toUtf8(rawNames[i], file);
-        offset += *width;
-        h.fields.push_back(std::move(f));
-    }
-    const std::uint32_t expected = tree ? offset + 6u : offset;
-    if (expected != h.recordSize)
-        fail(ErrorKind::Corrupt, file,
-             "record size " + std::to_string(h.recordSize) + " does not match its fields ("
-                 + std::to_string(expected) + ")");
+    layFields(h, raw, rawNames, cp, file);
     return h;
 }
 
