@@ -5,10 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/repaint_bench [REPAINTS]
 
 #include "ActiveJobsForm.h"
-#include "BandColours.h"
-#include "DataModule.h"
 #include "DemoDatabase.h"
 #include "JobsDM.h"
+#include "ProgramObjects.h"
 #include "ShellServices.h"
 
 #include <QApplication>
@@ -122,11 +121,12 @@ int main(int argc, char** argv)
     }
 
     QuietShell shell;
-    auto form = std::make_unique<board::TActiveJobsForm>(shell);
+    app::ProgramObjects objects; // built and let go as the program does
+    board::TActiveJobsForm* form = &objects.createBoard(shell);
     form->stopTimer();
     jobdata::DataModuleSettings settings;
     settings.aliasFiles = std::vector<std::string>{aliases.toStdString()};
-    auto module = std::make_unique<jobdata::TJobsDM>(settings);
+    jobdata::TJobsDM* module = &objects.createDataModule(settings);
     form->showFirstTime(false);
     waitUntil([&] { return form->isVisible() && form->JobsGrid->gridFocused(); });
 
@@ -162,9 +162,6 @@ int main(int argc, char** argv)
                }), s.target);
     }
 
-    module.reset();
-    form.reset();
-    jobdata::PendingBindings::instance().clear();
-    board::BandColours.release();
+    objects.destroy();
     return 0;
 }

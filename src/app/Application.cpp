@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "Boxes.h"
 #include "FailureReport.h"
 
 #include <exception>
@@ -20,10 +19,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         const board::FailureReport failure = board::failureReport(e, QString());
-        Boxes::error(failure.message, failure.detail, failure.identity);
+        m_boxes.error(failure.message, failure.detail, failure.identity);
     } catch (...) {
         const QString message = QStringLiteral("Unknown failure");
-        Boxes::error(message, QString(), QStringLiteral("text:") + message);
+        m_boxes.error(message, QString(), QStringLiteral("text:") + message);
     }
     return false;
 }

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -17,8 +16,6 @@ namespace app {
 
 namespace {
 
-QString g_title;
-std::vector<QPointer<QMessageBox>> g_open;
 const char* const kCause = "jobboardCause";
 const char* const kIdentity = "jobboardIdentity";
 
@@ -35,12 +32,12 @@ void centreOnScreen(QMessageBox& box)
 
 void Boxes::setTitle(const QString& title)
 {
-    g_title = title;
+    m_title = title;
 }
 
-QString Boxes::title()
+QString Boxes::title() const
 {
-    return g_title;
+    return m_title;
 }
 
 void Boxes::run(QMessageBox& box, const QString& cause)
@@ -52,16 +49,16 @@ void Boxes::run(QMessageBox& box, const QString& cause)
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     centreOnScreen(box);
-    g_open.emplace_back(&box);
+    m_open.emplace_back(&box);
     box.exec();
-    g_open.erase(std::remove(g_open.begin(), g_open.end(), QPointer<QMessageBox>(&box)), g_open.end());
-    g_open.erase(std::remove(g_open.begin(), g_open.end(), QPointer<QMessageBox>()), g_open.end());
+    m_open.erase(std::remove(m_open.begin(), m_open.end(), QPointer<QMessageBox>(&box)), m_open.end());
+    m_open.erase(std::remove(m_open.begin(), m_open.end(), QPointer<QMessageBox>()), m_open.end());
 }
 
 void Boxes::information(const QString& text)
 {
     QMessageBox box;
-    box.setWindowTitle(g_title);
+    box.setWindowTitle(m_title);
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
     run(box);
@@ -76,7 +73,7 @@ QString Boxes::errorText(const QString& message, const QString& detail)
 void Boxes::error(const QString& message, const QString& detail, const QString& identity, const QString& cause)
 {
     const QString text = errorText(message, detail);
-    for (const auto& open : g_open)
+    for (const auto& open : m_open)
         if (open && open->icon() == QMessageBox::Critical && open->property(kIdentity).toString() == identity) {
             if (open->text() != text) {
                 open->setText(text);
@@ -85,7 +82,7 @@ void Boxes::error(const QString& message, const QString& detail, const QString& 
             return;
         }
     QMessageBox box;
-    box.setWindowTitle(g_title);
+    box.setWindowTitle(m_title);
     box.setIcon(QMessageBox::Critical);
     box.setText(text);
     box.setProperty(kIdentity, identity);
@@ -94,7 +91,7 @@ void Boxes::error(const QString& message, const QString& detail, const QString& 
 
 void Boxes::closeErrors(const QString& cause)
 {
-    const auto open = g_open;
+    const auto open = m_open;
     for (const auto& box : open)
         if (box && box->icon() == QMessageBox::Critical && box->property(kCause).toString() == cause)
             box->reject();
@@ -117,15 +114,15 @@ void Boxes::applicationError(const QString& className, const QString& module, qu
 
 void Boxes::closeAll()
 {
-    const auto open = g_open;
+    const auto open = m_open;
     for (const auto& box : open)
         if (box)
             box->reject();
 }
 
-int Boxes::openCount()
+int Boxes::openCount() const
 {
-    return static_cast<int>(std::count_if(g_open.begin(), g_open.end(), [](const auto& b) { return !b.isNull(); }));
+    return static_cast<int>(std::count_if(m_open.begin(), m_open.end(), [](const auto& b) { return !b.isNull(); }));
 }
 
 } // namespace app

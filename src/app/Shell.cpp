@@ -2,8 +2,6 @@
 
 #include "ActiveJobsForm.h"
 #include "Application.h"
-#include "BandColours.h"
-#include "Boxes.h"
 #include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
@@ -32,31 +30,29 @@ QString className(const std::exception& e)
     return colons >= 0 ? name.mid(colons + 2) : name;
 }
 
-std::unique_ptr<jobdata::TJobsDM> g_module;
-std::unique_ptr<board::TActiveJobsForm> g_board;
-
-void createBoard(Shell& shell)
+// The two start-up steps; their addresses stand for where a start-up failure arose.
+void createBoard(ProgramObjects& objects, Shell& shell)
 {
-    g_board = std::make_unique<board::TActiveJobsForm>(shell);
-    board::ActiveJobsForm = g_board.get();
+    objects.createBoard(shell);
 }
 
-void createDataModule()
+void createDataModule(ProgramObjects& objects)
 {
     jobdata::DataModuleSettings settings;
     settings.loginPrompt = askLogin;
-    g_module = std::make_unique<jobdata::TJobsDM>(settings);
+    objects.createDataModule(std::move(settings));
 }
 
 } // namespace
 
 Shell::Shell(Application& application, const QString& executablePath, const ShowStateSource& showState)
     : m_app(application)
+    , m_boxes(application.boxes())
     , m_executable(executablePath)
     , m_title(QString::fromStdString(titleFromExecutable(executablePath.toStdString())))
     , m_showState(showState)
 {
-    Boxes::setTitle(m_title);
+    m_boxes.setTitle(m_title);
     m_app.setApplicationDisplayName(QString());
 }
 
@@ -67,21 +63,19 @@ bool Shell::start()
     quintptr where = 0;
     try {
         where = reinterpret_cast<quintptr>(&createBoard);
-        createBoard(*this);
+        createBoard(m_objects, *this);
         where = reinterpret_cast<quintptr>(&createDataModule);
-        createDataModule();
+        createDataModule(m_objects);
         return true;
     } catch (const std::exception& e) {
         // Ticks must not reach a data module that does not exist: the
         // board's timer stops before the box waits for its answer.
-        if (g_board)
-            g_board->stopTimer();
+        if (m_objects.board())
+            m_objects.board()->stopTimer();
         const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
-        Boxes::applicationError(className(e), QFileInfo(m_executable).fileName(), where, QString::fromUtf8(e.what()),
-                                engineError ? QString::fromStdString(engineError->detail()) : QString());
-        g_board.reset();
-        board::ActiveJobsForm = nullptr;
-        board::BandColours.release();
+        m_boxes.applicationError(className(e), QFileInfo(m_executable).fileName(), where, QString::fromUtf8(e.what()),
+                                 engineError ? QString::fromStdString(engineError->detail()) : QString());
+        m_objects.destroy(); // the board, if it was made, and the band texts
         return false;
     }
 }
@@ -90,17 +84,18 @@ int Shell::run()
 {
     if (!start())
         return 1;
+    board::TActiveJobsForm& form = *m_objects.board();
     switch (m_showState.requested()) {
     case ShowState::MinimizedNoActivate:
         m_minimized = true;
         break;
     case ShowState::Maximized:
-        g_board->showFirstTime(true);
+        form.showFirstTime(true);
         m_everShown = true;
-        coverScreenWithoutWindowManager(*g_board);
+        coverScreenWithoutWindowManager(form);
         break;
     case ShowState::Normal:
-        g_board->showFirstTime(false);
+        form.showFirstTime(false);
         m_everShown = true;
         break;
     }
@@ -112,18 +107,15 @@ int Shell::run()
 
 void Shell::shutDown()
 {
-    if (g_board)
-        g_board->hide();
-    Boxes::closeAll();
-    g_module.reset();  // its tables and connection close first
-    g_board.reset();   // then the board, whose timer stops with it
-    board::ActiveJobsForm = nullptr;
-    board::BandColours.release();
+    if (m_objects.board())
+        m_objects.board()->hide();
+    m_boxes.closeAll();
+    m_objects.destroy(); // the data module, then the board, then the band texts
 }
 
 void Shell::information(const QString& text)
 {
-    Boxes::information(text);
+    m_boxes.information(text);
 }
 
 void Shell::closeMainWindow()
@@ -131,36 +123,37 @@ void Shell::closeMainWindow()
     if (m_closing)
         return;
     m_closing = true;
-    Boxes::closeAll();
+    m_boxes.closeAll();
     // The request is queued; the loop ends once it is taken.
     QTimer::singleShot(0, &m_app, [] { QCoreApplication::exit(0); });
 }
 
 bool Shell::applicationMinimized() const
 {
-    return m_minimized || (g_board && g_board->isMinimized());
+    return m_minimized || (m_objects.board() && m_objects.board()->isMinimized());
 }
 
 void Shell::reportError(const board::FailureReport& failure)
 {
-    Boxes::error(failure.message, failure.detail, failure.identity, failure.cause);
+    m_boxes.error(failure.message, failure.detail, failure.identity, failure.cause);
 }
 
 void Shell::resolved(const QString& cause)
 {
-    Boxes::closeErrors(cause);
+    m_boxes.closeErrors(cause);
 }
 
 void Shell::restoreApplication()
 {
-    if (!applicationMinimized() || !g_board)
+    board::TActiveJobsForm* form = m_objects.board();
+    if (!applicationMinimized() || !form)
         return;
     m_minimized = false;
     if (!m_everShown) {
         m_everShown = true;
-        g_board->showFirstTime(false);
+        form->showFirstTime(false);
     } else {
-        g_board->showNormal();
+        form->showNormal();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramObjects.h"
 #include "ShellServices.h"
 #include "ShowState.h"
 
@@ -8,16 +9,14 @@
 #include <functional>
 #include <memory>
 
-namespace board {
-class TActiveJobsForm;
-}
-
 namespace app {
 
 class Application;
+class Boxes;
 
-// The process: creates the board and then the data module, shows the board
-// as the system asked, runs the event loop and shuts down in order.
+// The process: creates the board and then the data module (its program
+// objects), shows the board as the system asked, runs the event loop and
+// shuts down in order.
 class Shell final : public board::ShellServices {
 public:
     Shell(Application& application, const QString& executablePath, const ShowStateSource& showState);
@@ -40,6 +39,8 @@ private:
     void shutDown();
 
     Application& m_app;
+    Boxes& m_boxes;
+    ProgramObjects m_objects;
     QString m_executable;
     QString m_title;
     const ShowStateSource& m_showState;

@@ -54,7 +54,7 @@ QStringList TActiveJobsForm::designedColumns()
     };
 }
 
-TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
+TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings& bindings, const Clock* clock)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_shell(shell)
     , m_clock(clock)
@@ -110,7 +110,6 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, const Clock* clock)
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
 
     // The grid and the lamps wait for the data module.
-    auto& bindings = jobdata::PendingBindings::instance();
     const auto id = bindings.add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
         JobsGrid->setDataSource(source);
         for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
@@ -131,8 +130,6 @@ TActiveJobsForm::~TActiveJobsForm()
 {
     Timer1.stop();
     m_binding.reset(); // no module built or let go from here on calls this board
-    if (ActiveJobsForm == this)
-        ActiveJobsForm = nullptr;
 }
 
 void TActiveJobsForm::FormCreate()

@@ -23,9 +23,9 @@ class ShellServices;
 class TActiveJobsForm : public QWidget {
 public:
     // Builds the board from its design: the controls in creation order, the
-    // timer started, the grid and lamps bound to "JobsDM.JobsDS" once that
-    // module exists; then FormCreate runs and the window is made, hidden.
-    explicit TActiveJobsForm(ShellServices& shell, const Clock* clock = nullptr);
+    // timer started, the grid and lamps waiting in `bindings` for
+    // "JobsDM.JobsDS"; then FormCreate runs and the window is made, hidden.
+    TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings& bindings, const Clock* clock = nullptr);
     ~TActiveJobsForm() override;
 
     // The design's components, in creation order.
@@ -82,7 +82,8 @@ private:
     std::optional<jobdata::ScopedBinding> m_binding;
 };
 
-// The process-wide reference to the board.
+// The process-wide reference to the program's board, set and emptied by the
+// program's owner of its global objects.
 extern TActiveJobsForm* ActiveJobsForm;
 
 } // namespace board

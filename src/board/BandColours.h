@@ -27,6 +27,8 @@ private:
     std::array<std::string, 5> m_texts;
 };
 
+// The process's one set of band colour texts (an object: the name is the system's own).
+// Five empty texts at start; released by the program's owner of its global objects.
 extern BandColourTexts BandColours;
 
 // Looks "Band 1" to "Band 5" up in the options table, in that order, and

@@ -11,13 +11,6 @@ bool sameNameNoCase(const std::string& a, const std::string& b)
     return text::equalsIgnoringAsciiCase(a, b);
 }
 
-PendingBindings& PendingBindings::instance()
-{
-    // Never destroyed: a form let go while the program exits still finds it.
-    static auto* bindings = new PendingBindings;
-    return *bindings;
-}
-
 PendingBindings::Id PendingBindings::add(std::string moduleName, std::string componentName, Bind bind)
 {
     const Id id = m_nextId++;

@@ -21,12 +21,13 @@ public:
     virtual engine::DataSource* findDataSource(const std::string& componentName) = 0;
 };
 
+// The bindings of the program's forms to data modules. The program keeps one
+// for as long as its forms and modules live; a module is told of it in its
+// settings, a form when it is built.
 class PendingBindings {
 public:
     using Bind = std::function<void(engine::DataSource*)>;
     using Id = std::uint64_t;
-
-    static PendingBindings& instance();
 
     // Waits for the module `moduleName` (matched without regard to case) and
     // then hands `bind` its component `componentName` (null if it has none).
@@ -39,7 +40,6 @@ public:
     // A module is going: bindings to it are undone (handed null).
     void moduleUnloading(DataModule& module);
     std::size_t waiting() const { return m_pending.size(); }
-    void clear() { m_pending.clear(); m_made.clear(); }
 
 private:
     struct Binding {

@@ -44,54 +44,64 @@ const std::vector<std::string>& jobsControlType()
 }
 
 TJobsDM::TJobsDM(DataModuleSettings settings)
+    : m_bindings(settings.bindings)
+    , m_reference(settings.reference)
 {
-    JobsDM = this;
+    if (m_reference)
+        *m_reference = this;
     try {
-        // The design: every component with its settings; nothing connects yet.
-        JobsData.setAliasName("TarrowData");
-        JobsData.setDatabaseName("JobsDB");
-        JobsData.setSessionName("Default");
-        JobsData.setLoginPrompt(true);
-        if (settings.aliasFiles)
-            JobsData.setAliasFiles(*settings.aliasFiles);
-        JobsData.setOpener(settings.opener);
-        JobsData.setLoginHandler(settings.loginPrompt);
-
-        JobsTable.setDatabase(&JobsData);
-        JobsTable.setTableName(std::string(kOrderTableName));
-        JobsTable.setIndexFieldNames("DueDate");
-        JobsTable.setFieldDefs(defsOf(jobFields()));
-        JobsTable.setControlType(jobsControlType());
-        JobsTable.setReadOptions(settings.readOptions);
-        JobsDS.setDataSet(&JobsTable);
-
-        OptionsTable.setDatabase(&JobsData);
-        OptionsTable.setTableName(std::string(kOptionsTableName));
-        OptionsTable.setFieldDefs(defsOf(optionFields()));
-        OptionsTable.setReadOptions(settings.readOptions);
-        OptionsDS.setDataSet(&OptionsTable);
-
+        applyDesign(settings);
         // Forms waiting for this module are bound before anything opens.
-        PendingBindings::instance().moduleLoaded(*this);
-
+        if (m_bindings)
+            m_bindings->moduleLoaded(*this);
         JobsData.connect();
         JobsTable.open();
         OptionsTable.open();
     } catch (...) {
-        PendingBindings::instance().moduleUnloading(*this);
-        JobsDM = nullptr;
+        if (m_bindings)
+            m_bindings->moduleUnloading(*this);
+        if (m_reference)
+            *m_reference = nullptr;
         throw;
     }
 }
 
+void TJobsDM::applyDesign(const DataModuleSettings& settings)
+{
+    // Every component with its settings; nothing connects yet.
+    JobsData.setAliasName("TarrowData");
+    JobsData.setDatabaseName("JobsDB");
+    JobsData.setSessionName("Default");
+    JobsData.setLoginPrompt(true);
+    if (settings.aliasFiles)
+        JobsData.setAliasFiles(*settings.aliasFiles);
+    JobsData.setOpener(settings.opener);
+    JobsData.setLoginHandler(settings.loginPrompt);
+
+    JobsTable.setDatabase(&JobsData);
+    JobsTable.setTableName(std::string(kOrderTableName));
+    JobsTable.setIndexFieldNames("DueDate");
+    JobsTable.setFieldDefs(defsOf(jobFields()));
+    JobsTable.setControlType(jobsControlType());
+    JobsTable.setReadOptions(settings.readOptions);
+    JobsDS.setDataSet(&JobsTable);
+
+    OptionsTable.setDatabase(&JobsData);
+    OptionsTable.setTableName(std::string(kOptionsTableName));
+    OptionsTable.setFieldDefs(defsOf(optionFields()));
+    OptionsTable.setReadOptions(settings.readOptions);
+    OptionsDS.setDataSet(&OptionsTable);
+}
+
 TJobsDM::~TJobsDM()
 {
-    PendingBindings::instance().moduleUnloading(*this);
+    if (m_bindings)
+        m_bindings->moduleUnloading(*this);
     OptionsTable.close();
     JobsTable.close();
     JobsData.disconnect();
-    if (JobsDM == this)
-        JobsDM = nullptr;
+    if (m_reference && *m_reference == this)
+        *m_reference = nullptr;
 }
 
 engine::DataSource* TJobsDM::findDataSource(const std::string& componentName)

@@ -12,22 +12,27 @@
 
 namespace jobdata {
 
+class TJobsDM;
+
 // What differs between the program, `jobdb` and the tests: where aliases and
-// files come from, and who answers a login prompt.
+// files come from, who answers a login prompt, which forms wait for the
+// module and which reference names it.
 struct DataModuleSettings {
     std::optional<std::vector<std::string>> aliasFiles; // the standard places when unset
     const paradox::SourceOpener* opener = nullptr;       // the file system when unset
     engine::LoginPrompt loginPrompt;
     paradox::ReadOptions readOptions;
+    PendingBindings* bindings = nullptr; // bindings to make once the design is read; none when unset
+    TJobsDM** reference = nullptr;       // set as creation begins, emptied on failure and at the end
 };
 
 // The job data module: the connection to the job database and its two
 // tables. Everything is declared; it has no behaviour of its own.
 class TJobsDM final : public DataModule {
 public:
-    // Builds the components in declaration order, announces the module so
-    // waiting bindings are made, then connects and opens both tables.
-    // Throws on any failure; nothing stays half open.
+    // Builds the components in declaration order, announces the module to
+    // the settings' bindings so waiting ones are made, then connects and
+    // opens both tables. Throws on any failure; nothing stays half open.
     explicit TJobsDM(DataModuleSettings settings = {});
     ~TJobsDM() override;
     TJobsDM(const TJobsDM&) = delete;
@@ -49,11 +54,15 @@ public:
     engine::DataSource OptionsDS{"OptionsDS"};
 
 private:
+    void applyDesign(const DataModuleSettings& settings);
+
     std::string m_name = "JobsDM";
+    PendingBindings* m_bindings = nullptr;
+    TJobsDM** m_reference = nullptr;
 };
 
-// The process-wide reference: set when the module's creation begins, empty
-// again if it fails and once it is gone.
+// The process-wide reference to the program's module. Only the program's
+// owner of its global objects names it in a module's settings.
 extern TJobsDM* JobsDM;
 
 // The job table's lamp bindings: field;kind;control;flag.

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -99,14 +100,26 @@ private:
         int weight = 0;
         int width = 0;
     };
+    static constexpr int kBorder = 2; // the sunken frame on each side
+    static constexpr int kLine = 1;   // grid lines
+
     engine::Table* table() const;
+    // Column binding (DBGridColumns.cpp).
     void bindColumns();
+    std::vector<std::pair<QString, LampControl*>> bindLamps(engine::Table& t);
+    // Layout and fitting (DBGridLayout.cpp).
     void measureRows();
     void fit();
-    void renderCanvas();
-    void paintRows(QPainter& p, int rows, int currentRow, std::exception_ptr& failure);
-    void paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, std::exception_ptr& failure);
     int rowsShown() const;
+    int columnsRight() const;
+    // Off-screen rendering (DBGridPaint.cpp) and cell painting (DBGridCell.cpp).
+    void renderCanvas();
+    void paintTitles(QPainter& p);
+    void paintRows(QPainter& p, int rows, int currentRow, std::exception_ptr& failure);
+    void paintGridLines(QPainter& p, int rows, int right);
+    void paintFocusFrame(QPainter& p, int currentRow);
+    void paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, std::exception_ptr& failure);
+    // Keys and mouse (DBGridInput.cpp).
     void moveRow(int delta);
 
     engine::DataSource* m_source = nullptr;

@@ -27,25 +27,26 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall_data()
 void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
 {
     QFETCH(bool, moduleBuiltFirst);
-    auto& pending = jobdata::PendingBindings::instance();
-    pending.clear();
+    jobdata::PendingBindings pending;
     boardtest::FakeShell shell;
     boardtest::FixedClock clock(boardtest::nowDateTime());
     boardtest::JobFiles files(boardtest::jobsInTurn(3));
+    jobdata::DataModuleSettings settings = files.settings();
+    settings.bindings = &pending;
 
-    auto form = std::make_unique<board::TActiveJobsForm>(shell, &clock);
+    auto form = std::make_unique<board::TActiveJobsForm>(shell, pending, &clock);
     form->stopTimer();
     QCOMPARE(pending.waiting(), std::size_t(1));
     std::unique_ptr<jobdata::TJobsDM> module;
     if (moduleBuiltFirst) {
-        module = std::make_unique<jobdata::TJobsDM>(files.settings());
+        module = std::make_unique<jobdata::TJobsDM>(settings);
         QCOMPARE(form->JobsGrid->dataSource(), &module->JobsDS);
     }
     form.reset();
     QCOMPARE(pending.waiting(), std::size_t(0));
 
     if (!moduleBuiltFirst) {
-        module = std::make_unique<jobdata::TJobsDM>(files.settings());
+        module = std::make_unique<jobdata::TJobsDM>(settings);
         QVERIFY(module->JobsTable.active());
     }
     module.reset(); // a binding left by the board would be handed null here, and wait again

@@ -1,7 +1,5 @@
 #include "BoardRig.h"
 
-#include "BandColours.h"
-#include "DataModule.h"
 #include "DemoDatabase.h"
 #include "Field.h"
 #include "ValueText.h"
@@ -101,46 +99,34 @@ ModuleRig::ModuleRig(const std::vector<Row>& jobs)
 {
 }
 
-ModuleRig::~ModuleRig()
-{
-    m_module.reset();
-    jobdata::PendingBindings::instance().clear();
-}
+ModuleRig::~ModuleRig() = default;
 
 void BoardRig::build(const std::vector<Row>& jobs)
 {
     m_files = std::make_unique<JobFiles>(jobs);
-    // In the shell's order: the board waits for the module, which binds it.
-    m_form = std::make_unique<board::TActiveJobsForm>(shell, &clock);
-    m_form->stopTimer();
-    m_module = std::make_unique<jobdata::TJobsDM>(m_files->settings());
+    // As the shell builds them: the board waits for the module, which binds it.
+    m_objects.createBoard(shell, &clock).stopTimer();
+    m_objects.createDataModule(m_files->settings());
 }
 
-BoardRig::~BoardRig()
-{
-    // The module first (its bindings are undone while the board still
-    // exists), then the board; the bindings it left waiting go with it.
-    m_module.reset();
-    m_form.reset();
-    jobdata::PendingBindings::instance().clear();
-    board::BandColours.release();
-}
+BoardRig::~BoardRig() = default;
 
 bool BoardRig::show()
 {
-    m_form->showFirstTime(false);
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
+    board::TActiveJobsForm& board = form();
+    board.showFirstTime(false);
+    if (!QTest::qWaitForWindowExposed(&board))
         return false;
-    m_form->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_form.get()))
+    board.activateWindow();
+    if (!QTest::qWaitForWindowActive(&board))
         return false;
-    m_form->JobsGrid->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([this] { return m_form->JobsGrid->gridFocused(); });
+    board.JobsGrid->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&board] { return board.JobsGrid->gridFocused(); });
 }
 
 std::string BoardRig::currentOrderNo()
 {
-    const engine::Field* f = m_module->JobsTable.findField("OrderNo");
+    const engine::Field* f = jobs().findField("OrderNo");
     return f ? f->asString() : std::string();
 }
 

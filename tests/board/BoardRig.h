@@ -8,6 +8,7 @@
 #include "ActiveJobsForm.h"
 #include "Clock.h"
 #include "JobsDM.h"
+#include "ProgramObjects.h"
 #include "ShellServices.h"
 #include "TableWriter.h"
 
@@ -114,9 +115,9 @@ public:
     // active with the grid focused. False when the platform would not do it.
     bool show();
 
-    board::TActiveJobsForm& form() { return *m_form; }
-    widgets::DBGrid& grid() { return *m_form->JobsGrid; }
-    engine::Table& jobs() { return m_module->JobsTable; }
+    board::TActiveJobsForm& form() { return *m_objects.board(); }
+    widgets::DBGrid& grid() { return *form().JobsGrid; }
+    engine::Table& jobs() { return m_objects.dataModule()->JobsTable; }
     // The OrderNo of the table's current job.
     std::string currentOrderNo();
 
@@ -127,8 +128,7 @@ private:
     void build(const std::vector<Row>& jobs);
 
     std::unique_ptr<JobFiles> m_files;
-    std::unique_ptr<board::TActiveJobsForm> m_form;
-    std::unique_ptr<jobdata::TJobsDM> m_module;
+    app::ProgramObjects m_objects; // goes before the files it reads
 };
 
 } // namespace boardtest

@@ -49,7 +49,6 @@ class Binding : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        jobdata::PendingBindings::instance().clear();
         m_folder.put("Options", buildTable(demo::optionsTableSpec(), demo::demoOptions()));
     }
 
@@ -109,8 +108,11 @@ TEST_F(Binding, AColumnMissingOrOfAnotherFamilyStopsTheModule)
         SCOPED_TRACE(c.what);
         const TableSpec spec = c.change(demo::orderTableSpec());
         m_folder.put("OrderHead", buildTable(spec, twoJobs(spec, c.values, c.values)));
-        EXPECT_EQ(engineError([&] { jobdata::TJobsDM dm(m_folder.settings()); }), c.message);
-        EXPECT_EQ(jobdata::JobsDM, nullptr);
+        jobdata::TJobsDM* reference = nullptr;
+        jobdata::DataModuleSettings settings = m_folder.settings();
+        settings.reference = &reference;
+        EXPECT_EQ(engineError([&] { jobdata::TJobsDM dm(settings); }), c.message);
+        EXPECT_EQ(reference, nullptr);
     }
 }
 

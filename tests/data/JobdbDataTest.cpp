@@ -37,10 +37,7 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-class JobdbOnData : public ::testing::Test {
-protected:
-    void SetUp() override { jobdata::PendingBindings::instance().clear(); }
-};
+class JobdbOnData : public ::testing::Test {};
 
 TEST_F(JobdbOnData, CheckDescribesTheDemoDatabase)
 {

@@ -37,8 +37,16 @@ Names boardOrder()
 
 class JobsModule : public ::testing::Test {
 protected:
-    void SetUp() override { jobdata::PendingBindings::instance().clear(); }
-    void TearDown() override { jobdata::PendingBindings::instance().clear(); }
+    // Settings as the program gives them: the bindings its board waits in and
+    // the reference it keeps to the module.
+    jobdata::DataModuleSettings linked(jobdata::DataModuleSettings settings)
+    {
+        settings.bindings = &pending;
+        settings.reference = &reference;
+        return settings;
+    }
+    jobdata::PendingBindings pending;
+    jobdata::TJobsDM* reference = nullptr;
 };
 
 TEST_F(JobsModule, OpensTheDemoDatabaseWithJobsInDueDateOrder)
@@ -46,8 +54,8 @@ TEST_F(JobsModule, OpensTheDemoDatabaseWithJobsInDueDateOrder)
     JobFolder folder;
     folder.putDemo();
     {
-        jobdata::TJobsDM dm(folder.settings());
-        EXPECT_EQ(jobdata::JobsDM, &dm);
+        jobdata::TJobsDM dm(linked(folder.settings()));
+        EXPECT_EQ(reference, &dm);
         EXPECT_TRUE(dm.JobsData.connected());
         EXPECT_EQ(dm.JobsData.folder(), folder.dataFolder);
         ASSERT_TRUE(dm.JobsTable.active());
@@ -76,7 +84,7 @@ TEST_F(JobsModule, OpensTheDemoDatabaseWithJobsInDueDateOrder)
         EXPECT_EQ(dm.JobsDS.dataSet(), &dm.JobsTable);
         EXPECT_EQ(dm.OptionsDS.dataSet(), &dm.OptionsTable);
     }
-    EXPECT_EQ(jobdata::JobsDM, nullptr);
+    EXPECT_EQ(reference, nullptr);
 }
 
 TEST_F(JobsModule, FieldsAndSourcesAreFoundByNameWithoutRegardToCase)
@@ -230,21 +238,21 @@ TEST_F(JobsModule, AFailureAtAnyStepThrowsAndLeavesNoModule)
         SCOPED_TRACE(fault.what);
         JobFolder folder;
         folder.putDemo();
-        jobdata::DataModuleSettings settings = folder.settings();
+        jobdata::DataModuleSettings settings = linked(folder.settings());
         fault.arrange(folder, settings);
 
         // A form waiting for the module is bound while it loads and let go when it fails.
         std::vector<engine::DataSource*> bound;
-        jobdata::PendingBindings::instance().clear();
-        jobdata::PendingBindings::instance().add("JobsDM", "JobsDS",
-                                                 [&](engine::DataSource* ds) { bound.push_back(ds); });
+        jobdata::PendingBindings waiting;
+        settings.bindings = &waiting;
+        waiting.add("JobsDM", "JobsDS", [&](engine::DataSource* ds) { bound.push_back(ds); });
 
         EXPECT_EQ(engineError([&] { jobdata::TJobsDM dm(settings); }), fault.message(folder));
-        EXPECT_EQ(jobdata::JobsDM, nullptr);
+        EXPECT_EQ(reference, nullptr);
         ASSERT_EQ(bound.size(), 2u);
         EXPECT_NE(bound[0], nullptr);
         EXPECT_EQ(bound[1], nullptr);
-        EXPECT_EQ(jobdata::PendingBindings::instance().waiting(), 1u);
+        EXPECT_EQ(waiting.waiting(), 1u);
     }
 }
 
@@ -259,13 +267,12 @@ TEST_F(JobsModule, WaitingBindingsAreMadeBeforeTheTablesOpenAndUndoneAtTheEnd)
         bool moduleSet;
     };
     std::vector<Call> calls;
-    auto recorder = [&calls](std::string component) {
-        return [&calls, component](engine::DataSource* ds) {
+    auto recorder = [this, &calls](std::string component) {
+        return [this, &calls, component](engine::DataSource* ds) {
             const bool active = ds && ds->dataSet() && ds->dataSet()->active();
-            calls.push_back({component, ds, active, jobdata::JobsDM != nullptr});
+            calls.push_back({component, ds, active, reference != nullptr});
         };
     };
-    auto& pending = jobdata::PendingBindings::instance();
     pending.add("jobsdm", "JobsDS", recorder("JobsDS"));
     pending.add("JOBSDM", "optionsds", recorder("OptionsDS"));
     pending.add("JobsDM", "NoSuchSource", recorder("NoSuchSource"));
@@ -275,7 +282,7 @@ TEST_F(JobsModule, WaitingBindingsAreMadeBeforeTheTablesOpenAndUndoneAtTheEnd)
         SCOPED_TRACE(round == 0 ? "first module" : "a module made again");
         calls.clear();
         {
-            jobdata::TJobsDM dm(folder.settings());
+            jobdata::TJobsDM dm(linked(folder.settings()));
             ASSERT_EQ(calls.size(), 3u);
             EXPECT_EQ(calls[0].component, "JobsDS");
             EXPECT_EQ(calls[0].source, &dm.JobsDS);
@@ -346,8 +353,8 @@ TEST_F(JobsModule, ALoginWithNobodyToAskCannotConnect)
 {
     JobFolder folder("USER NAME=JB\n");
     folder.putDemo();
-    EXPECT_EQ(engineError([&] { jobdata::TJobsDM dm(folder.settings()); }), "Cannot connect to database 'JobsDB'");
-    EXPECT_EQ(jobdata::JobsDM, nullptr);
+    EXPECT_EQ(engineError([&] { jobdata::TJobsDM dm(linked(folder.settings())); }), "Cannot connect to database 'JobsDB'");
+    EXPECT_EQ(reference, nullptr);
 }
 
 } // namespace

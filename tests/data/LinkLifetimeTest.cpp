@@ -48,13 +48,7 @@ struct HeldCase {
     std::vector<bool> calls; // each call the binding gets: true when handed a source
 };
 
-class HeldBinding : public ::testing::Test {
-protected:
-    void SetUp() override { jobdata::PendingBindings::instance().clear(); }
-    void TearDown() override { jobdata::PendingBindings::instance().clear(); }
-};
-
-TEST_F(HeldBinding, ABindingLetGoIsNeverCalledAgain)
+TEST(HeldBinding, ABindingLetGoIsNeverCalledAgain)
 {
     const HeldCase cases[] = {
         {"held throughout: bound, then unbound", LetGo::Never, {true, false}},
@@ -63,7 +57,9 @@ TEST_F(HeldBinding, ABindingLetGoIsNeverCalledAgain)
     };
     JobFolder folder;
     folder.putDemo();
-    auto& pending = jobdata::PendingBindings::instance();
+    jobdata::PendingBindings pending;
+    jobdata::DataModuleSettings settings = folder.settings();
+    settings.bindings = &pending;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<bool> calls;
@@ -72,7 +68,7 @@ TEST_F(HeldBinding, ABindingLetGoIsNeverCalledAgain)
         if (c.letGo == LetGo::BeforeTheModule)
             held.reset();
         {
-            jobdata::TJobsDM dm(folder.settings());
+            jobdata::TJobsDM dm(settings);
             if (c.letGo == LetGo::WhileTheModuleLives)
                 held.reset();
         }

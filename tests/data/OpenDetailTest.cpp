@@ -152,7 +152,6 @@ TEST(OpenDetail, TheModuleSaysWhatLiesBehindAMissingIndexOrField)
 {
     for (const auto& c : detailCases()) {
         SCOPED_TRACE(c.what);
-        jobdata::PendingBindings::instance().clear();
         JobFolder folder;
         folder.putDemo();
         c.damage(folder);
@@ -171,7 +170,6 @@ TEST(OpenDetail, JobdbCheckPrintsTheDetailAfterTheMessage)
 {
     for (const auto& c : detailCases()) {
         SCOPED_TRACE(c.what);
-        jobdata::PendingBindings::instance().clear();
         JobFolder folder;
         folder.putDemo();
         c.damage(folder);

@@ -30,7 +30,6 @@ class OptionLookup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        jobdata::PendingBindings::instance().clear();
         m_folder.put("OrderHead", buildTable(demo::orderTableSpec(), demo::demoJobs(kToday)));
     }
     std::unique_ptr<jobdata::TJobsDM> open(const TableSpec& spec, const std::vector<Row>& rows)

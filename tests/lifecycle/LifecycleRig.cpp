@@ -1,7 +1,6 @@
 #include "LifecycleRig.h"
 
 #include "BandColours.h"
-#include "DataModule.h"
 #include "DemoDatabase.h"
 #include "Field.h"
 #include "ValueText.h"
@@ -154,24 +153,13 @@ void RecordingShell::resolved(const QString& cause)
 
 Board::Board(JobFolder& folder)
 {
-    jobdata::PendingBindings::instance().clear();
-    board::BandColours.release();
-    m_form = std::make_unique<board::TActiveJobsForm>(shell, &clock);
-    m_form->stopTimer();
-    board::ActiveJobsForm = m_form.get();
-    shell.board = m_form.get();
-    m_module = std::make_unique<jobdata::TJobsDM>(folder.settings());
+    board::TActiveJobsForm& board = m_objects.createBoard(shell, &clock);
+    board.stopTimer();
+    shell.board = &board;
+    m_objects.createDataModule(folder.settings());
 }
 
-Board::~Board()
-{
-    // The module goes first, undoing its bindings while the board exists.
-    m_module.reset();
-    m_form.reset();
-    board::ActiveJobsForm = nullptr;
-    jobdata::PendingBindings::instance().clear();
-    board::BandColours.release();
-}
+Board::~Board() = default; // the module first, then the board, then the band texts
 
 std::array<std::string, 5> Board::bands() const
 {
@@ -183,7 +171,7 @@ std::array<std::string, 5> Board::bands() const
 
 QStringList Board::listedJobs()
 {
-    engine::Table& table = m_module->JobsTable;
+    engine::Table& table = module().JobsTable;
     const int current = table.recNo();
     QStringList names;
     for (table.first(); !table.eof(); table.next())

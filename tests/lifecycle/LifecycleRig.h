@@ -9,6 +9,7 @@
 #include "ActiveJobsForm.h"
 #include "Clock.h"
 #include "JobsDM.h"
+#include "ProgramObjects.h"
 #include "ShellServices.h"
 #include "TableWriter.h"
 
@@ -102,11 +103,11 @@ public:
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
-    board::TActiveJobsForm& form() { return *m_form; }
-    jobdata::TJobsDM& module() { return *m_module; }
+    board::TActiveJobsForm& form() { return *m_objects.board(); }
+    jobdata::TJobsDM& module() { return *m_objects.dataModule(); }
     // Shows the board as the shell does when started normally.
-    void show() { m_form->showFirstTime(false); }
-    void tick() { m_form->Timer1Timer(); }
+    void show() { form().showFirstTime(false); }
+    void tick() { form().Timer1Timer(); }
     // The five band texts as loaded now.
     std::array<std::string, 5> bands() const;
     // The OrderNo of every row the board lists, in order.
@@ -116,8 +117,7 @@ public:
     SettableClock clock;
 
 private:
-    std::unique_ptr<board::TActiveJobsForm> m_form;
-    std::unique_ptr<jobdata::TJobsDM> m_module;
+    app::ProgramObjects m_objects;
 };
 
 } // namespace lifecycle

@@ -79,11 +79,6 @@ void writeAlias(const QString& configHome, const std::string& dataFolder)
         << "[TarrowData]\nDriver=PARADOX\nPath=" << dataFolder << "\n";
 }
 
-void afterRun()
-{
-    jobdata::PendingBindings::instance().clear();
-}
-
 } // namespace
 
 class ShellTest : public QObject {
@@ -176,7 +171,6 @@ void ShellTest::startupFailure()
         app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
         status = shell.run();
     }
-    afterRun();
 
     QCOMPARE(status, 1);
     QCOMPARE(watcher.seen.size(), std::size_t{1});
@@ -230,7 +224,6 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
         QCOMPARE(shell.title(), QStringLiteral("Jobboard"));
         status = shell.run();
     }
-    afterRun();
 
     QCOMPARE(status, 0);
     QCOMPARE(watcher.seen.size(), std::size_t{1});
@@ -242,7 +235,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     QCOMPARE(geometry.size(), QSize(1384, 1012));
     QCOMPARE(board::ActiveJobsForm, nullptr);
     QCOMPARE(jobdata::JobsDM, nullptr);
-    QCOMPARE(app::Boxes::openCount(), 0);
+    QCOMPARE(m_app.boxes().openCount(), 0);
 }
 
 void ShellTest::startsInTheRequestedShowState_data()
@@ -306,7 +299,6 @@ void ShellTest::startsInTheRequestedShowState()
         app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), system);
         status = shell.run();
     }
-    afterRun();
     qunsetenv("JOBBOARD_SHOW_STATE");
 
     QCOMPARE(status, 0);
@@ -345,25 +337,25 @@ void ShellTest::errorBoxesOfOneFailureMergeAndShowTheLatestWording()
     const QString pink = QStringLiteral("'Pink' is not a valid integer value");
     QStringList afterSecond, afterThird, withOther;
     QTimer::singleShot(0, [&] {
-        app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 9"), QString(), damaged, "tick");
+        m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 9"), QString(), damaged, "tick");
         afterSecond = openErrorTexts();
-        app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 12"), QStringLiteral("a detail"),
-                          damaged, "tick");
+        m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 12"), QStringLiteral("a detail"),
+                            damaged, "tick");
         afterThird = openErrorTexts();
         QTimer::singleShot(0, [&] {
             withOther = openErrorTexts();
-            app::Boxes::closeAll();
+            m_app.boxes().closeAll();
         });
-        app::Boxes::error(pink, QString(), QStringLiteral("text:") + pink, "paint");
+        m_app.boxes().error(pink, QString(), QStringLiteral("text:") + pink, "paint");
     });
-    app::Boxes::error(QStringLiteral("OrderHead.DB: table is damaged: block 3"), QString(), damaged, "tick");
+    m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 3"), QString(), damaged, "tick");
 
     QCOMPARE(afterSecond, QStringList({"OrderHead.DB: table is damaged: block 9."}));
     QCOMPARE(afterThird, QStringList({"OrderHead.DB: table is damaged: block 12.\na detail"}));
     withOther.sort();
     QCOMPARE(withOther, QStringList({"'Pink' is not a valid integer value.",
                                      "OrderHead.DB: table is damaged: block 12.\na detail"}));
-    QCOMPARE(app::Boxes::openCount(), 0);
+    QCOMPARE(m_app.boxes().openCount(), 0);
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,38 @@
+#include "ProgramObjects.h"
+
+#include "ActiveJobsForm.h"
+#include "BandColours.h"
+
+namespace app {
+
+ProgramObjects::~ProgramObjects()
+{
+    destroy();
+}
+
+board::TActiveJobsForm& ProgramObjects::createBoard(board::ShellServices& shell, const board::Clock* clock)
+{
+    m_board = std::make_unique<board::TActiveJobsForm>(shell, m_bindings, clock);
+    board::ActiveJobsForm = m_board.get();
+    return *m_board;
+}
+
+jobdata::TJobsDM& ProgramObjects::createDataModule(jobdata::DataModuleSettings settings)
+{
+    settings.bindings = &m_bindings;
+    settings.reference = &jobdata::JobsDM;
+    m_module = std::make_unique<jobdata::TJobsDM>(std::move(settings));
+    return *m_module;
+}
+
+void ProgramObjects::destroy()
+{
+    // The module first: its tables and connection close and its bindings are
+    // undone while the board still exists; then the board, whose timer stops.
+    m_module.reset();
+    board::ActiveJobsForm = nullptr;
+    m_board.reset();
+    board::BandColours.release();
+}
+
+} // namespace app

@@ -1,0 +1,111 @@
+#include "DBGrid.h"
+
+#include "Table.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace widgets {
+
+// Layout and fitting: the row heights from the fonts, how many rows fit, the
+// column widths fitted to the client width, and where each cell lies.
+
+void DBGrid::layoutGrid()
+{
+    if (!m_bound)
+        bindColumns();
+    const QFontMetrics fm(m_font);
+    m_digit = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+    // The first layout weighs the designed widths; later ones weigh the
+    // widths the columns have now, so fitting gives the same widths back.
+    const auto entries = parseSelected(m_selected);
+    for (std::size_t i = 0; i < m_columns.size() && i < entries.size(); ++i) {
+        m_columns[i].entry.chars = entries[i].chars;
+        const int designed = entries[i].chars * m_digit + 4;
+        m_columns[i].weight = m_laidOut ? m_columns[i].width : designed;
+        m_columns[i].width = designed;
+    }
+    m_laidOut = true;
+    measureRows();
+    fit();
+    update();
+}
+
+void DBGrid::measureRows()
+{
+    m_titleHeight = QFontMetrics(m_titleFont).height() + 4;
+    m_rowHeight = QFontMetrics(m_font).height() + 3;
+    const int client = clientRect().height();
+    m_visibleRows = std::max(1, (client - m_titleHeight) / (m_rowHeight + kLine));
+    if (engine::Table* t = table())
+        t->setWindowSize(m_visibleRows);
+}
+
+void DBGrid::fit()
+{
+    std::vector<int> weights;
+    for (const auto& c : m_columns)
+        weights.push_back(c.weight);
+    const FittedColumns fitted = fitColumns(weights, clientRect().width(), m_digit);
+    QStringList written;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        m_columns[i].width = fitted.widths[i];
+        m_columns[i].entry.chars = fitted.chars[i];
+        written.push_back(formatSelected(m_columns[i].entry));
+    }
+    m_selected = written;
+}
+
+void DBGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_laidOut) {
+        measureRows();
+        fit();
+    }
+}
+
+std::vector<int> DBGrid::columnWidths() const
+{
+    std::vector<int> out;
+    for (const auto& c : m_columns)
+        out.push_back(c.width);
+    return out;
+}
+
+QRect DBGrid::clientRect() const
+{
+    return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
+}
+
+QRect DBGrid::cellRect(int column, int windowRow) const
+{
+    int x = 0;
+    for (int i = 0; i < column && i < columnCount(); ++i)
+        x += m_columns[static_cast<std::size_t>(i)].width + kLine;
+    const int w = column < columnCount() ? m_columns[static_cast<std::size_t>(column)].width : 0;
+    if (windowRow < 0)
+        return QRect(kBorder + x, kBorder, w, m_titleHeight);
+    const int y = m_titleHeight + kLine + windowRow * (m_rowHeight + kLine);
+    return QRect(kBorder + x, kBorder + y, w, m_rowHeight);
+}
+
+int DBGrid::columnsRight() const
+{
+    int right = clientRect().left();
+    for (const auto& c : m_columns)
+        right += c.width + kLine;
+    return right;
+}
+
+int DBGrid::rowsShown() const
+{
+    const engine::Table* t = table();
+    if (!t || !t->active())
+        return 0;
+    // An empty list still shows one empty row.
+    return std::max(1, t->windowCount());
+}
+
+} // namespace widgets

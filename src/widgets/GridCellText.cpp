@@ -1,0 +1,57 @@
+#include "GridCellText.h"
+
+#include "Field.h"
+
+#include <QDate>
+#include <QFontMetrics>
+#include <QLocale>
+
+namespace widgets {
+
+namespace {
+
+// Day numbers count 0001-01-01 as day 1, which is Julian day 1721426.
+constexpr qint64 kJulianDayOfDayZero = 1721425;
+
+} // namespace
+
+QString cellText(const engine::Field* field)
+{
+    if (!field || field->isNull())
+        return {};
+    if (field->kind() == engine::DeclaredKind::Date) {
+        const QDate date = QDate::fromJulianDay(field->asDay() + kJulianDayOfDayZero);
+        return QLocale::system().toString(date, QLocale::ShortFormat);
+    }
+    return QString::fromStdString(field->asString());
+}
+
+QString expandTabs(QString text)
+{
+    int column = 0;
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            const int spaces = 8 - column % 8;
+            out += QString(spaces, QLatin1Char(' '));
+            column += spaces;
+        } else {
+            out += c;
+            ++column;
+        }
+    }
+    return out;
+}
+
+QString elide(const QString& text, const QFontMetrics& fm, int width)
+{
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    const QString dots = QStringLiteral("...");
+    QString cut = text;
+    while (!cut.isEmpty() && fm.horizontalAdvance(cut + dots) > width)
+        cut.chop(1);
+    return cut + dots;
+}
+
+} // namespace widgets
