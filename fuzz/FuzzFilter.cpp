@@ -5,22 +5,24 @@
 #include "EngineError.h"
 #include "FilterExpression.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-using engine::FieldKind;
+using engine::DeclaredKind;
 
 namespace {
 
 const std::vector<engine::FilterField>& fields()
 {
     static const std::vector<engine::FilterField> list = {
-        {"Active", FieldKind::Logical}, {"Invoiced", FieldKind::Logical}, {"Surname", FieldKind::Text},
-        {"DueDate", FieldKind::Date},   {"Qty", FieldKind::Integer},      {"Price", FieldKind::Number},
-        {"Inscription", FieldKind::Memo}, {"Photo", FieldKind::Other},    {"Job No", FieldKind::Text},
+        {"Active", DeclaredKind::Logical}, {"Invoiced", DeclaredKind::Logical}, {"Surname", DeclaredKind::Text},
+        {"DueDate", DeclaredKind::Date},   {"Qty", DeclaredKind::Number},       {"Price", DeclaredKind::Money},
+        {"Inscription", DeclaredKind::Memo}, {"Index", DeclaredKind::AutoInc},  {"Job No", DeclaredKind::Text},
     };
     return list;
 }
@@ -36,22 +38,22 @@ public:
     }
     std::string text(int field) const override
     {
-        expect(field, {FieldKind::Text, FieldKind::Memo});
+        expect(field, {DeclaredKind::Text, DeclaredKind::Memo});
         return m_variant == 1 ? "Smith" : "";
     }
     double number(int field) const override
     {
-        expect(field, {FieldKind::Integer, FieldKind::Number});
+        expect(field, {DeclaredKind::AutoInc, DeclaredKind::Number, DeclaredKind::Money});
         return m_variant == 1 ? 12.5 : -3;
     }
     bool flag(int field) const override
     {
-        expect(field, {FieldKind::Logical, FieldKind::Logical});
+        expect(field, {DeclaredKind::Logical});
         return m_variant == 1;
     }
     std::int32_t day(int field) const override
     {
-        expect(field, {FieldKind::Date, FieldKind::Date});
+        expect(field, {DeclaredKind::Date});
         return m_variant == 1 ? 739000 : 1;
     }
 
@@ -61,11 +63,11 @@ private:
         if (field < 0 || static_cast<std::size_t>(field) >= fields().size())
             __builtin_trap(); // a field the filter was not parsed against
     }
-    void expect(int field, std::array<FieldKind, 2> kinds) const
+    void expect(int field, std::initializer_list<DeclaredKind> kinds) const
     {
         check(field);
-        const FieldKind kind = fields()[static_cast<std::size_t>(field)].kind;
-        if ((kind != kinds[0] && kind != kinds[1]) || isBlank(field))
+        const DeclaredKind kind = fields()[static_cast<std::size_t>(field)].kind;
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end() || isBlank(field))
             __builtin_trap(); // read as another kind, or read although blank
     }
     int m_variant;

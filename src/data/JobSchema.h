@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeclaredKind.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -7,13 +9,9 @@
 
 namespace jobdata {
 
-// The kinds of field the job data declares; each accepts a family of stored
-// column types when the table is opened.
-enum class FieldKind { Text, Date, Logical, AutoInc, Number, Money, Memo };
-
 struct FieldDecl {
     std::string_view name;
-    FieldKind kind;
+    engine::DeclaredKind kind;
     std::uint16_t size;        // text: characters; memo: 80 until the store says otherwise; else 0
     std::uint16_t displayWidth;
     bool widthDeclared;        // false: the width is the kind's default

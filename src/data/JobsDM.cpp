@@ -9,25 +9,11 @@ TJobsDM* JobsDM = nullptr;
 
 namespace {
 
-engine::DeclaredKind declaredKind(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Text: return engine::DeclaredKind::Text;
-    case FieldKind::Date: return engine::DeclaredKind::Date;
-    case FieldKind::Logical: return engine::DeclaredKind::Logical;
-    case FieldKind::AutoInc: return engine::DeclaredKind::AutoInc;
-    case FieldKind::Number: return engine::DeclaredKind::Number;
-    case FieldKind::Money: return engine::DeclaredKind::Money;
-    case FieldKind::Memo: return engine::DeclaredKind::Memo;
-    }
-    return engine::DeclaredKind::Text;
-}
-
 std::vector<engine::FieldDef> defsOf(std::span<const FieldDecl> decls)
 {
     std::vector<engine::FieldDef> defs;
     for (const auto& d : decls)
-        defs.push_back({std::string(d.name), declaredKind(d.kind), d.size, d.displayWidth, d.visible, d.readOnly});
+        defs.push_back({std::string(d.name), d.kind, d.size, d.displayWidth, d.visible, d.readOnly});
     return defs;
 }
 

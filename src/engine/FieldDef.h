@@ -1,14 +1,10 @@
 #pragma once
 
-#include "FieldType.h"
+#include "DeclaredKind.h"
 
 #include <string>
-#include <string_view>
 
 namespace engine {
-
-// The kinds a table's fields are declared with.
-enum class DeclaredKind { Text, Date, Logical, AutoInc, Number, Money, Memo };
 
 // One declared field of a table component.
 struct FieldDef {
@@ -19,16 +15,5 @@ struct FieldDef {
     bool visible = true;
     bool readOnly = false;
 };
-
-// The names used in binding messages: "String", "Date", "Boolean", "AutoInc",
-// "Float", "Currency", "Memo" for declared kinds, and the stored types'
-// names ("SmallInt", "Integer", "Time", "DateTime", "BCD", ...).
-std::string_view declaredTypeName(DeclaredKind kind);
-std::string_view storedTypeName(paradox::FieldType type);
-
-// Whether a stored column can be read as a declared kind: both must belong to
-// one family (text; integer; logical; floating; date-time; BLOB). BCD and
-// bytes are families of their own.
-bool sameFamily(DeclaredKind kind, paradox::FieldType stored);
 
 } // namespace engine

@@ -204,7 +204,7 @@ private:
             Operand right = parseOperand();
             return addComparison(std::move(left), op, std::move(right));
         }
-        if (left.field < 0 || fields_[static_cast<std::size_t>(left.field)].kind != FieldKind::Logical)
+        if (left.field < 0 || fields_[static_cast<std::size_t>(left.field)].kind != DeclaredKind::Logical)
             throw EngineError(kIncorrectlyFormed);
         Node node;
         node.kind = NodeKind::IsTrue;
@@ -269,23 +269,23 @@ private:
         }
     }
 
-    static std::optional<Domain> domainOf(FieldKind kind)
+    static Domain domainOf(DeclaredKind kind)
     {
         switch (kind) {
-        case FieldKind::Text:
-        case FieldKind::Memo: return Domain::Text;
-        case FieldKind::Integer:
-        case FieldKind::Number: return Domain::Number;
-        case FieldKind::Date: return Domain::Date;
-        case FieldKind::Logical: return Domain::Logical;
-        case FieldKind::Other: break;
+        case DeclaredKind::Text:
+        case DeclaredKind::Memo: return Domain::Text;
+        case DeclaredKind::AutoInc:
+        case DeclaredKind::Number:
+        case DeclaredKind::Money: return Domain::Number;
+        case DeclaredKind::Date: return Domain::Date;
+        case DeclaredKind::Logical: return Domain::Logical;
         }
-        return std::nullopt;
+        return Domain::Text;
     }
 
     // A comparison node, its field on the left. Throws when the two sides cannot be
-    // compared: two literals, a field of no comparable kind, fields of different
-    // kinds, or a literal that is no value of the field's kind.
+    // compared: two literals, fields of kinds that do not compare (text with
+    // number, say), or a literal that is no value of the field's kind.
     int addComparison(Operand left, Op op, Operand right)
     {
         if (left.field < 0) {
@@ -294,14 +294,12 @@ private:
         }
         if (left.field < 0)
             throw EngineError(kIncorrectlyFormed);
-        const auto domain = domainOf(fields_[static_cast<std::size_t>(left.field)].kind);
-        if (!domain)
-            throw EngineError(kIncorrectlyFormed);
+        const Domain domain = domainOf(fields_[static_cast<std::size_t>(left.field)].kind);
 
         Node node;
         node.kind = NodeKind::Compare;
         node.op = op;
-        node.domain = *domain;
+        node.domain = domain;
         node.field = left.field;
         if (right.field >= 0) {
             if (domainOf(fields_[static_cast<std::size_t>(right.field)].kind) != domain)

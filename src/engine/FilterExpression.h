@@ -14,9 +14,10 @@
 // Keywords are matched without regard to letter case, and so are field names (ASCII
 // letters only). A field standing alone as a primary must be a logical field and
 // means "the field is not false". A comparison sets a field against a literal (either
-// way round) or against another field of the same kind:
+// way round) or against another field whose kind is on the same line:
 //   text and memo fields  against strings; byte order of the UTF-8 text, so case counts
-//   integer/number fields against numbers, or strings holding a number
+//   auto-increment, number and money fields
+//                         against numbers, or strings holding a number
 //   date fields           against 'YYYY-MM-DD' strings
 //   logical fields        against TRUE/FALSE; false orders before true
 // Any other pairing, a literal standing alone, and a field of another kind standing
@@ -43,6 +44,8 @@
 // Nesting of brackets and NOT is limited to a depth of 200; deeper text is
 // "Incorrectly formed filter expression".
 
+#include "DeclaredKind.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,16 +53,14 @@
 
 namespace engine {
 
-enum class FieldKind { Text, Date, Logical, Integer, Number, Memo, Other };
-
 struct FilterField {
     std::string name;
-    FieldKind kind = FieldKind::Other;
+    DeclaredKind kind = DeclaredKind::Text;
 };
 
 // What the evaluator reads from a row. Only the accessor that matches the field's
-// kind is called (text for Text/Memo, number for Integer/Number, day for Date, flag
-// for Logical), and never for a field that isBlank() reported blank.
+// kind is called (text for Text/Memo, number for AutoInc/Number/Money, day for Date,
+// flag for Logical), and never for a field that isBlank() reported blank.
 class FilterRow {
 public:
     virtual ~FilterRow() = default;

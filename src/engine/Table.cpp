@@ -44,19 +44,6 @@ std::vector<std::string> splitNames(const std::string& names)
     return out;
 }
 
-FieldKind filterKind(DeclaredKind kind)
-{
-    switch (kind) {
-    case DeclaredKind::Text: return FieldKind::Text;
-    case DeclaredKind::Date: return FieldKind::Date;
-    case DeclaredKind::Logical: return FieldKind::Logical;
-    case DeclaredKind::AutoInc: return FieldKind::Integer;
-    case DeclaredKind::Number: case DeclaredKind::Money: return FieldKind::Number;
-    case DeclaredKind::Memo: return FieldKind::Memo;
-    }
-    return FieldKind::Other;
-}
-
 } // namespace
 
 Table::Table(std::string componentName)
@@ -242,7 +229,7 @@ void Table::makeFields(const std::vector<Binding>& bindings)
     for (std::size_t i = 0; i < m_defs.size(); ++i) {
         FieldDef def = m_defs[i];
         def.size = bindings[i].size;
-        m_filterFields.push_back({def.name, filterKind(def.kind)});
+        m_filterFields.push_back({def.name, def.kind});
         m_fields.push_back(std::make_unique<Field>(*this, def, bindings[i].column, bindings[i].storedType));
     }
 }

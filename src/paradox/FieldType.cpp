@@ -38,30 +38,6 @@ std::string_view fieldTypeLetter(FieldType type)
     return "?";
 }
 
-std::string_view fieldTypeName(FieldType type)
-{
-    switch (type) {
-    case FieldType::Alpha: return "Alpha";
-    case FieldType::Date: return "Date";
-    case FieldType::Short: return "Short";
-    case FieldType::Long: return "Long";
-    case FieldType::Money: return "Money";
-    case FieldType::Number: return "Number";
-    case FieldType::Logical: return "Logical";
-    case FieldType::Memo: return "Memo";
-    case FieldType::Blob: return "Binary";
-    case FieldType::FmtMemo: return "FmtMemo";
-    case FieldType::Ole: return "OLE";
-    case FieldType::Graphic: return "Graphic";
-    case FieldType::Time: return "Time";
-    case FieldType::Timestamp: return "Timestamp";
-    case FieldType::AutoInc: return "AutoInc";
-    case FieldType::Bcd: return "BCD";
-    case FieldType::Bytes: return "Bytes";
-    }
-    return "?";
-}
-
 bool isBlobType(FieldType type)
 {
     switch (type) {
@@ -73,27 +49,35 @@ bool isBlobType(FieldType type)
     }
 }
 
+std::optional<std::uint8_t> fixedSize(FieldType type)
+{
+    switch (type) {
+    case FieldType::Date: case FieldType::Long: case FieldType::Time: case FieldType::AutoInc:
+        return 4;
+    case FieldType::Short:
+        return 2;
+    case FieldType::Money: case FieldType::Number: case FieldType::Timestamp:
+        return 8;
+    case FieldType::Logical:
+        return 1;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<std::uint16_t> storedWidth(FieldType type, std::uint8_t size)
 {
-    auto exactly = [size](std::uint8_t n) -> std::optional<std::uint16_t> {
-        if (size == n)
-            return n;
-        return std::nullopt;
-    };
+    if (const auto fixed = fixedSize(type)) {
+        if (size != *fixed)
+            return std::nullopt;
+        return size;
+    }
     switch (type) {
     case FieldType::Alpha:
     case FieldType::Bytes:
         if (size == 0)
             return std::nullopt;
         return size;
-    case FieldType::Date: case FieldType::Long: case FieldType::Time: case FieldType::AutoInc:
-        return exactly(4);
-    case FieldType::Short:
-        return exactly(2);
-    case FieldType::Money: case FieldType::Number: case FieldType::Timestamp:
-        return exactly(8);
-    case FieldType::Logical:
-        return exactly(1);
     case FieldType::Memo:
         // A memo keeps at least one byte of its text in the record.
         if (size < 11)
@@ -108,8 +92,9 @@ std::optional<std::uint16_t> storedWidth(FieldType type, std::uint8_t size)
         if (size > 32)
             return std::nullopt;
         return 17;
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 } // namespace paradox

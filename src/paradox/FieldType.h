@@ -30,9 +30,11 @@ enum class FieldType : std::uint8_t {
 std::optional<FieldType> fieldTypeFromCode(std::uint8_t code);
 // The one-letter Paradox name (A, D, S, I, $, N, L, M, B, F, O, G, T, @, +, #, Y).
 std::string_view fieldTypeLetter(FieldType type);
-// A readable name: "Alpha", "Date", ..., "Bytes".
-std::string_view fieldTypeName(FieldType type);
 bool isBlobType(FieldType type);
+
+// The one size byte, and width in a record, of a type whose values all take the
+// same bytes (D, S, I, $, N, L, T, @, +); nullopt for the types sized per column.
+std::optional<std::uint8_t> fixedSize(FieldType type);
 
 // Bytes the field takes in a record, from the declared size byte; nullopt when
 // the size is not possible for the type.

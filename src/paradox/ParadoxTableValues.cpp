@@ -41,15 +41,11 @@ bool ParadoxTable::isBlank(std::size_t row, std::size_t field) const
 {
     const FieldInfo& f = m_header.fields.at(field);
     const auto bytes = fieldBytes(row, field);
-    switch (f.type) {
-    case FieldType::Alpha:
+    if (f.type == FieldType::Alpha)
         return bytes[0] == 0;
-    case FieldType::Memo: case FieldType::Blob: case FieldType::FmtMemo:
-    case FieldType::Ole: case FieldType::Graphic:
+    if (isBlobType(f.type))
         return ControlBytes(bytes, m_path, "a record").u32(f.width - 6u) == 0;
-    default:
-        return allZero(bytes);
-    }
+    return allZero(bytes);
 }
 
 Value ParadoxTable::value(std::size_t row, std::size_t field) const

@@ -18,14 +18,7 @@ std::vector<Column> layout(const std::vector<ColumnSpec>& specs)
     std::vector<Column> cols;
     std::uint32_t offset = 0;
     for (const auto& s : specs) {
-        std::uint8_t size = s.size;
-        switch (s.type) {
-        case FieldType::Date: case FieldType::Long: case FieldType::Time: case FieldType::AutoInc: size = 4; break;
-        case FieldType::Short: size = 2; break;
-        case FieldType::Money: case FieldType::Number: case FieldType::Timestamp: size = 8; break;
-        case FieldType::Logical: size = 1; break;
-        default: break;
-        }
+        const std::uint8_t size = fixedSize(s.type).value_or(s.size);
         const auto width = storedWidth(s.type, size);
         if (!width)
             reject(s.name, "impossible size " + std::to_string(size));

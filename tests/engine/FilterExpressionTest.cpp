@@ -13,7 +13,7 @@
 namespace {
 
 using engine::EngineError;
-using engine::FieldKind;
+using engine::DeclaredKind;
 using engine::FilterExpression;
 using engine::FilterField;
 
@@ -59,21 +59,21 @@ private:
 const std::vector<FilterField>& jobFields()
 {
     static const std::vector<FilterField> fields{
-        {"Active", FieldKind::Logical},   // 0
-        {"Invoiced", FieldKind::Logical}, // 1
-        {"Name", FieldKind::Text},        // 2
-        {"Notes", FieldKind::Memo},       // 3
-        {"Qty", FieldKind::Integer},      // 4
-        {"Price", FieldKind::Number},     // 5
-        {"DueDate", FieldKind::Date},     // 6
-        {"Photo", FieldKind::Other},      // 7
-        {"Stone Type", FieldKind::Text},  // 8
-        {"Started", FieldKind::Date},     // 9
-        {"Cost", FieldKind::Number},      // 10
-        {"Material", FieldKind::Text},    // 11
-        {"Paid", FieldKind::Logical},     // 12
-        {"Job#", FieldKind::Integer},     // 13
-        {"Ärger", FieldKind::Logical},    // 14
+        {"Active", DeclaredKind::Logical},   // 0
+        {"Invoiced", DeclaredKind::Logical}, // 1
+        {"Name", DeclaredKind::Text},        // 2
+        {"Notes", DeclaredKind::Memo},       // 3
+        {"Qty", DeclaredKind::Number},       // 4
+        {"Price", DeclaredKind::Money},      // 5
+        {"DueDate", DeclaredKind::Date},     // 6
+        {"Deposit", DeclaredKind::Money},    // 7
+        {"Stone Type", DeclaredKind::Text},  // 8
+        {"Started", DeclaredKind::Date},     // 9
+        {"Cost", DeclaredKind::Number},      // 10
+        {"Material", DeclaredKind::Text},    // 11
+        {"Paid", DeclaredKind::Logical},     // 12
+        {"Job#", DeclaredKind::AutoInc},     // 13
+        {"Ärger", DeclaredKind::Logical},    // 14
     };
     return fields;
 }
@@ -151,7 +151,7 @@ TEST(FilterExpression, BoardConditionPassesActiveUninvoicedJobsOnly)
 TEST(FilterExpression, PrecedenceOfOrAndNot)
 {
     const std::vector<FilterField> fields{
-        {"A", FieldKind::Logical}, {"B", FieldKind::Logical}, {"C", FieldKind::Logical}};
+        {"A", DeclaredKind::Logical}, {"B", DeclaredKind::Logical}, {"C", DeclaredKind::Logical}};
     using Truth = std::function<bool(bool, bool, bool)>;
     const std::vector<std::pair<std::string, Truth>> cases{
         {"A OR B AND C", [](bool a, bool b, bool c) { return a || (b && c); }},
@@ -210,6 +210,7 @@ Row fullJob()
         {"Job#", 7.0},
         {"Price", 249.5},
         {"Cost", 249.5},
+        {"Deposit", 50.0},
         {"DueDate", Day{k2024_03_15}},
         {"Started", Day{k2024_02_29}},
     });
@@ -276,6 +277,8 @@ TEST(FilterExpression, ComparesNumbers)
             {"Price <= Qty", false},
             {"Job# = 7", true},
             {"[Job#] < Qty", true},
+            {"Deposit = 50", true},
+            {"Deposit < Job#", false},
         },
         fullJob());
 }
@@ -397,7 +400,8 @@ TEST(FilterExpression, ErrorTexts)
         {"Name", formed},
         {"Qty", formed},
         {"Notes", formed},
-        {"Photo", formed},
+        {"Deposit", formed},
+        {"Job#", formed},
         {"True", formed},
         {"'Active'", formed},
         {"12", formed},
@@ -423,8 +427,9 @@ TEST(FilterExpression, ErrorTexts)
         {"Active = Qty", formed},
         {"DueDate = Price", formed},
         {"Name = DueDate", formed},
-        {"Photo = ''", formed},
-        {"Photo = Photo", formed},
+        {"Deposit = 'fifty'", formed},
+        {"Deposit = Notes", formed},
+        {"Job# = DueDate", formed},
         {"1 = 1", formed},
         {"'a' = 'a'", formed},
         {"Name = 'unterminated", formed},
@@ -491,7 +496,7 @@ TEST(FilterExpression, FieldsUsedAreDistinctIndexesInOrder)
 TEST(FilterExpression, FieldNamesMatchTheFirstFieldOfThatName)
 {
     const std::vector<FilterField> fields{
-        {"Flag", FieldKind::Logical}, {"FLAG", FieldKind::Text}, {"Other", FieldKind::Logical}};
+        {"Flag", DeclaredKind::Logical}, {"FLAG", DeclaredKind::Text}, {"Other", DeclaredKind::Logical}};
     const FilterExpression filter = FilterExpression::parse("flag", fields);
     EXPECT_EQ(filter.fieldsUsed(), std::vector<int>{0});
     EXPECT_TRUE(filter.matches(Row({true, Blank{}, Blank{}})));

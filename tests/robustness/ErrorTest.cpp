@@ -127,6 +127,15 @@ const BadFile kBadFiles[] = {
          return db;
      },
      ErrorKind::PasswordProtected, "password-protected"},
+    // The field info array follows the fixed header: a type byte and a size
+    // byte per field. The third field is a short, which is 2 bytes and no other.
+    {"FixedSizeFieldDeclaredWider",
+     [] {
+         auto db = jobsDb(12);
+         db[0x78 + 2 * 2 + 1] = 4;
+         return db;
+     },
+     ErrorKind::Corrupt, "field 3 has an impossible size 4"},
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }

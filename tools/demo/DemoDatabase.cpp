@@ -8,13 +8,11 @@
 #include <ctime>
 #include <map>
 #include <random>
-#include <stdexcept>
 
 namespace demo {
 
 using paradox::Blank;
 using paradox::Date;
-using paradox::FieldType;
 using paradox::Value;
 using paradox::writer::ColumnSpec;
 using paradox::writer::Row;
@@ -24,19 +22,12 @@ namespace {
 
 constexpr std::uint8_t kMemoSize = 60; // a 50-byte leader: longer memos go to the .MB
 
+// The writer takes the size byte of alpha and memo columns from the spec and
+// puts the fixed size of every other type in itself.
 ColumnSpec columnFor(const jobdata::FieldDecl& f)
 {
-    const std::string name(f.name);
-    switch (f.kind) {
-    case jobdata::FieldKind::Text: return {name, FieldType::Alpha, static_cast<std::uint8_t>(f.size)};
-    case jobdata::FieldKind::Date: return {name, FieldType::Date, 4};
-    case jobdata::FieldKind::Logical: return {name, FieldType::Logical, 1};
-    case jobdata::FieldKind::AutoInc: return {name, FieldType::AutoInc, 4};
-    case jobdata::FieldKind::Number: return {name, FieldType::Number, 8};
-    case jobdata::FieldKind::Money: return {name, FieldType::Money, 8};
-    case jobdata::FieldKind::Memo: return {name, FieldType::Memo, kMemoSize};
-    }
-    throw std::logic_error("unknown field kind");
+    const bool memo = f.kind == engine::DeclaredKind::Memo;
+    return {std::string(f.name), engine::columnType(f.kind), memo ? kMemoSize : static_cast<std::uint8_t>(f.size)};
 }
 
 // Builds one job row by field name; everything not set is blank.
@@ -186,7 +177,8 @@ TableSpec optionsTableSpec()
 {
     TableSpec spec;
     spec.tableName = "Options.DB";
-    spec.columns = {{"OptionName", FieldType::Alpha, 20}, {"OptionValue", FieldType::Alpha, 20}};
+    for (const auto& f : jobdata::optionFields())
+        spec.columns.push_back(columnFor(f));
     spec.keyFields = 1;
     spec.blockKiB = 2;
     return spec;

@@ -1,23 +1,10 @@
-#include "FieldDef.h"
+#include "DeclaredKind.h"
 
 namespace engine {
 
 namespace {
 
 enum class Family { Text, Integer, Logical, Floating, DateTime, Blob, Bcd, Bytes };
-
-Family familyOf(DeclaredKind kind)
-{
-    switch (kind) {
-    case DeclaredKind::Text: return Family::Text;
-    case DeclaredKind::Date: return Family::DateTime;
-    case DeclaredKind::Logical: return Family::Logical;
-    case DeclaredKind::AutoInc: return Family::Integer;
-    case DeclaredKind::Number: case DeclaredKind::Money: return Family::Floating;
-    case DeclaredKind::Memo: return Family::Blob;
-    }
-    return Family::Bytes;
-}
 
 Family familyOf(paradox::FieldType type)
 {
@@ -38,18 +25,19 @@ Family familyOf(paradox::FieldType type)
 
 } // namespace
 
-std::string_view declaredTypeName(DeclaredKind kind)
+paradox::FieldType columnType(DeclaredKind kind)
 {
+    using paradox::FieldType;
     switch (kind) {
-    case DeclaredKind::Text: return "String";
-    case DeclaredKind::Date: return "Date";
-    case DeclaredKind::Logical: return "Boolean";
-    case DeclaredKind::AutoInc: return "AutoInc";
-    case DeclaredKind::Number: return "Float";
-    case DeclaredKind::Money: return "Currency";
-    case DeclaredKind::Memo: return "Memo";
+    case DeclaredKind::Text: return FieldType::Alpha;
+    case DeclaredKind::Date: return FieldType::Date;
+    case DeclaredKind::Logical: return FieldType::Logical;
+    case DeclaredKind::AutoInc: return FieldType::AutoInc;
+    case DeclaredKind::Number: return FieldType::Number;
+    case DeclaredKind::Money: return FieldType::Money;
+    case DeclaredKind::Memo: return FieldType::Memo;
     }
-    return "Unknown";
+    return FieldType::Bytes;
 }
 
 std::string_view storedTypeName(paradox::FieldType type)
@@ -77,9 +65,14 @@ std::string_view storedTypeName(paradox::FieldType type)
     return "Unknown";
 }
 
+std::string_view declaredTypeName(DeclaredKind kind)
+{
+    return storedTypeName(columnType(kind));
+}
+
 bool sameFamily(DeclaredKind kind, paradox::FieldType stored)
 {
-    return familyOf(kind) == familyOf(stored);
+    return familyOf(columnType(kind)) == familyOf(stored);
 }
 
 } // namespace engine
