@@ -52,16 +52,32 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 
 namespace {
 
+bool needsEscape(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
+}
+
 // Escapes what was appended to out from `from` on, as escapeField does; the
 // text is left alone when it holds nothing to escape, as nearly all does.
 void escapeTail(std::string& out, std::size_t from)
 {
-    const auto special = out.find_first_of("\t\n\r\\", from);
-    if (special == std::string::npos)
+    const std::size_t n = out.size();
+    std::size_t i = from;
+    while (i < n && !needsEscape(out[i]))
+        ++i;
+    if (i == n)
         return;
-    const std::string tail = out.substr(special);
-    out.resize(special);
-    out += escapeField(tail);
+    const std::string tail = out.substr(i);
+    out.resize(i);
+    for (const char c : tail) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: out.push_back(c);
+        }
+    }
 }
 
 // The dump's text: the field names, then one line per record, the values
