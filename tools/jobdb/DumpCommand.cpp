@@ -7,6 +7,7 @@
 #include "ParadoxTable.h"
 
 #include <ostream>
+#include <vector>
 
 namespace jobdb {
 
@@ -85,6 +86,11 @@ void escapeTail(std::string& out, std::size_t from)
 std::string dumpText(const paradox::ParadoxTable& table)
 {
     const auto& fields = table.fields();
+    // Only texts and memos can hold what needs escaping; numbers, dates and
+    // hex never do.
+    std::vector<bool> textual;
+    for (const auto& f : fields)
+        textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
     std::string text;
     // Room for about what the records hold, so the buffer seldom grows.
     text.reserve(table.recordCount() * (table.header().recordSize + fields.size() * 2) + 4096);
@@ -98,7 +104,8 @@ std::string dumpText(const paradox::ParadoxTable& table)
             if (f) text += '\t';
             const std::size_t from = text.size();
             paradox::appendFieldText(text, table, r, f);
-            escapeTail(text, from);
+            if (textual[f])
+                escapeTail(text, from);
         }
         text += '\n';
     }
