@@ -1,15 +1,22 @@
 // Times the Paradox reader on the job table: the first full read, a scan of
 // every value, and refreshes with nothing and with one record changed; beside
 // them the cost of reading the same file from the page cache, and pxlib
-// reading the same file's records. It prints figures and never judges them:
-// the exit status is non-zero only when something could not be measured
-// (a table that will not open, a change that a refresh does not see).
+// reading the same file's records. Then the programs: `jobdb dump` against
+// pxlib printing the same table, the peak memory of `jobdb jobs`, and one
+// tick of the job data module (what it opens and reads). It prints figures
+// and never judges them: the exit status is non-zero only when something
+// could not be measured (a table that will not open, a change that a
+// refresh does not see).
 //
 //   reader_bench [ROWS...]     default: 10000 100000
+//   reader_bench --write-database DIR ROWS ALIASFILE
+//                              only writes a job database of ROWS jobs
+#include "DataTick.h"
 #include "DemoDatabase.h"
 #include "FieldType.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
+#include "ProgramBench.h"
 #include "TableWriter.h"
 #include "ValueText.h"
 
@@ -284,6 +291,7 @@ struct Result {
     Figure pxOpen, pxFetch, pxScan;
     Tally px;
     std::string pxError;
+    bench::ProgramCosts programs;
 };
 
 std::string stemFor(std::size_t rows) { return "Jobs" + std::to_string(rows); }
@@ -419,6 +427,7 @@ Result measure(const fs::path& folder, std::size_t rows)
         r.pxError = e.what();
     }
 #endif
+    r.programs = bench::measurePrograms(db, folder.string(), rows);
     return r;
 }
 
@@ -468,10 +477,74 @@ void printRow(const std::string& label, const std::vector<Result>& results,
     std::printf("\n");
 }
 
+std::string number(double v, const char* format)
+{
+    if (v < 0)
+        return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+void printPrograms(const std::vector<Result>& results)
+{
+    std::printf("\nPrograms, whole processes (wall ms, median of 5 run in turn), and one tick of the job data module:\n\n");
+    printRow("jobdb dump > /dev/null", results, [](const Result& r) { return number(r.programs.dumpMs, "%.1f"); });
+    printRow("pxlib_print > /dev/null (one printf a value)", results,
+             [](const Result& r) { return number(r.programs.pxPrintMs, "%.1f"); });
+    printRow("pxlib_print / jobdb dump (median of pairs)", results,
+             [](const Result& r) { return number(r.programs.pxOverDump, "%.2fx"); });
+    printRow("jobdb jobs, peak memory (ru_maxrss)", results, [](const Result& r) {
+        return r.programs.jobsPeakKiB < 0 ? std::string("-")
+                                          : mib(static_cast<std::uint64_t>(r.programs.jobsPeakKiB) * 1024);
+    });
+    printRow("jobdb jobs, wall ms", results, [](const Result& r) { return number(r.programs.jobsMs, "%.1f"); });
+    printRow("tick: Options.DB reads (opens)", results,
+             [](const Result& r) { return number(r.programs.tick.optionsOpens, "%.0f"); });
+    printRow("tick: OrderHead.DB opens / other opens", results, [](const Result& r) {
+        return number(r.programs.tick.orderOpens, "%.0f") + " / " + number(r.programs.tick.otherOpens, "%.0f");
+    });
+    printRow("tick: folder listings", results, [](const Result& r) { return number(r.programs.tick.listings, "%.0f"); });
+    printRow("tick: bytes read (rchar)", results, [](const Result& r) {
+        return r.programs.tick.rchar < 0 ? std::string("-") : withCommas(static_cast<std::size_t>(r.programs.tick.rchar));
+    });
+    printRow("tick: bytes from storage (read_bytes)", results, [](const Result& r) {
+        return r.programs.tick.readBytes < 0 ? std::string("-")
+                                             : withCommas(static_cast<std::size_t>(r.programs.tick.readBytes));
+    });
+    printRow("tick: rchar / .DB size", results, [](const Result& r) {
+        return r.programs.tick.rchar < 0 || r.dbBytes == 0
+            ? std::string("-")
+            : number(static_cast<double>(r.programs.tick.rchar) / static_cast<double>(r.dbBytes), "%.2f");
+    });
+    printRow("tick: wall ms", results, [](const Result& r) { return number(r.programs.tick.ms, "%.2f"); });
+    for (const auto& r : results)
+        if (!r.programs.problem.empty())
+            std::printf("  at %s rows: %s\n", withCommas(r.rows).c_str(), r.programs.problem.c_str());
+}
+
+int writeDatabaseOnly(int argc, char** argv)
+{
+    const long n = argc == 5 ? std::strtol(argv[3], nullptr, 10) : -1;
+    if (n < 0) {
+        std::fprintf(stderr, "usage: reader_bench --write-database DIR ROWS ALIASFILE\n");
+        return 2;
+    }
+    try {
+        bench::writeJobDatabase(argv[2], static_cast<std::size_t>(n), argv[4]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "reader_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--write-database") == 0)
+        return writeDatabaseOnly(argc, argv);
     std::vector<std::size_t> sizes;
     for (int i = 1; i < argc; ++i) {
         const long n = std::strtol(argv[i], nullptr, 10);
@@ -558,6 +631,7 @@ int main(int argc, char** argv)
 #endif
         if (anyPeakStale)
             std::printf("  ** the peak could not be reset; it includes what came before\n");
+        printPrograms(results);
 
         std::printf("\nTargets (reported, not enforced):\n");
         for (const auto& r : results) {
@@ -566,6 +640,16 @@ int main(int argc, char** argv)
                 std::printf("  %7s rows: full scan %.1fx faster than pxlib (target at least 5x)\n",
                             withCommas(r.rows).c_str(), r.pxScan.median / r.scan.median);
 #endif
+            if (r.programs.pxOverDump > 0)
+                std::printf("  %7s rows: jobdb dump %.1fx faster than pxlib printing (target at least 5x)\n",
+                            withCommas(r.rows).c_str(), r.programs.pxOverDump);
+            if (r.programs.jobsPeakKiB > 0)
+                std::printf("  %7s rows: jobdb jobs peak %.1f MiB (target at most 30 MB at 100,000)\n",
+                            withCommas(r.rows).c_str(), static_cast<double>(r.programs.jobsPeakKiB) / 1024.0);
+            std::printf("  %7s rows: our open / page-cache read %.1fx (target at most 3x); refresh, nothing changed "
+                        "/ page-cache read %.2fx (target at most 1.5x); Options.DB reads a tick %d (target 1)\n",
+                        withCommas(r.rows).c_str(), r.open.median / r.pageCache.median,
+                        r.refreshSame.median / r.pageCache.median, r.programs.tick.optionsOpens);
             if (r.rows >= 100000)
                 std::printf("  %7s rows: refresh, nothing changed %.2f ms (target under 15 ms); one record changed "
                             "%.2f ms (target under 20 ms); page-cache read %.2f ms\n",

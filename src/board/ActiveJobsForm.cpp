@@ -142,6 +142,8 @@ void TActiveJobsForm::FormShow()
     ++m_showRuns;
     // The band steps.
     BandColours.resetAll("clNone");
+    // No refresh of its own: the show comes right after the start-up opened
+    // the table, or inside a tick that has just read it.
     const int found = LoadBandColours(jobdata::JobsDM->OptionsTable);
     if (found < 5 && FirstShow)
         m_shell.information(QString::fromStdString(*colourWarningText(found)));
@@ -161,7 +163,7 @@ void TActiveJobsForm::Timer1Timer()
     if (!jobdata::JobsDM)
         return; // no data module: start-up has not finished
     try {
-        LoadBandColours(jobdata::JobsDM->OptionsTable);
+        ReloadBandColours(jobdata::JobsDM->OptionsTable);
         makeStayOnTop();
         m_shell.restoreApplication();
         jobdata::JobsDM->JobsTable.refresh();

@@ -18,6 +18,12 @@ int LoadBandColours(engine::Table& optionsTable)
     return count;
 }
 
+int ReloadBandColours(engine::Table& optionsTable)
+{
+    optionsTable.refresh();
+    return LoadBandColours(optionsTable);
+}
+
 std::optional<std::string> colourWarningText(int found)
 {
     static const char* const kFirstLines[] = {

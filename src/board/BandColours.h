@@ -32,9 +32,15 @@ private:
 extern BandColourTexts BandColours;
 
 // Looks "Band 1" to "Band 5" up in the options table, in that order, and
-// stores each one found; returns how many were found. A store error stops at
-// that band and goes on to the caller.
+// stores each one found; returns how many were found. The look-ups work on
+// the table as it was last read: a caller that wants the colours stored since
+// refreshes the table first. A store error stops at that band and goes on to
+// the caller.
 int LoadBandColours(engine::Table& optionsTable);
+
+// What a tick does with the colours: reads the options table again, once,
+// and looks the five bands up in what it read (LoadBandColours).
+int ReloadBandColours(engine::Table& optionsTable);
 
 // The colour warning for n bands found (0 to 4), or nothing for 5.
 std::optional<std::string> colourWarningText(int found);

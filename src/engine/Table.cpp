@@ -74,7 +74,7 @@ void Table::notify(DataEvent event)
         s->notify(event);
 }
 
-Table::Opened Table::openStore() const
+Table::Opened Table::openStore()
 {
     if (!m_database)
         throw EngineError(m_name + ": no database given");
@@ -92,7 +92,8 @@ Table::Opened Table::openStore() const
             }
         opened.path = (std::filesystem::path(folder) / fileName).string();
         paradox::ReadOptions options = m_readOptions;
-        options.opener = &opener;
+        m_guard.setInner(&opener);
+        options.opener = &m_guard;
         opened.store = paradox::ParadoxTable::open(opened.path, options);
         opened.indexes = paradox::discoverIndexes(opened.path, opened.store->header(), opener);
     } catch (const paradox::ParadoxError& e) {
@@ -435,7 +436,7 @@ void Table::refresh()
         currentRecord = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
         job = valuesOf(currentRecord);
     }
-    if (m_mustReopen || shapeChanged(m_storePath, m_database->opener(), m_store->header(), m_indexes)) {
+    if (m_mustReopen) {
         reopen(job, place);
         return;
     }
@@ -450,13 +451,19 @@ void Table::refresh()
 
     paradox::RefreshResult result;
     try {
+        const LayoutGuard::Watch watch(m_guard, m_storePath, m_store->header());
         result = m_store->refresh();
+    } catch (const LayoutGuard::LayoutMoved&) {
+        // The store has read nothing and holds the last good rows, which
+        // stay should the new layout not bind.
+        reopen(job, place);
+        return;
     } catch (const paradox::ParadoxError& e) {
         throw EngineError(e);
     }
     if (result.structureChanged) {
-        // The layout changed between the look above and the store's read: the
-        // store holds the new one already, so the rows held are void.
+        // The new layout came between the guard's look and the store's read:
+        // the store holds it already, so the rows held are void.
         try {
             reopen(job, place);
         } catch (...) {
@@ -471,6 +478,18 @@ void Table::refresh()
     }
     m_cursor.reposition(positionAfterRefresh(orderKey, identity, currentRecord, hadCurrent,
                                              keyed, result.layoutChanged), place);
+    // The records are read through the same layout, but the index chosen at
+    // the open may be gone or changed: the table is opened again. Should that
+    // fail, the rows just read stay, in the order they had.
+    if (indexesChanged(m_storePath, m_database->opener(), m_store->header(), m_indexes)) {
+        try {
+            reopen(job, place);
+        } catch (...) {
+            notify(DataEvent::DataSetChanged);
+            throw;
+        }
+        return;
+    }
     notify(DataEvent::DataSetChanged);
 }
 
@@ -556,8 +575,9 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
     const Field* field = findField(fieldName);
     if (!field)
         throw EngineError("Field '" + std::string(fieldName) + "' not found");
-    // Each look-up reads through the store, so it sees what was written since.
-    refresh();
+    // The look-up works on the rows as the last open or refresh read them; a
+    // caller that wants what was written since refreshes first, once for
+    // all the look-ups it makes together.
     const auto& rows = m_cursor.rows();
     const auto& header = m_store->header();
     std::vector<std::uint32_t> order;

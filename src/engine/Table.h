@@ -5,6 +5,7 @@
 #include "FieldDef.h"
 #include "FilterExpression.h"
 #include "IndexCatalog.h"
+#include "LayoutGuard.h"
 #include "ParadoxTable.h"
 #include "RowCursor.h"
 #include "RowKey.h"
@@ -87,6 +88,8 @@ public:
     // letter case counting), in the first of these orders the table allows:
     // its primary key, another case-sensitive index that begins with the
     // field, its own order. Found: it becomes current. Not found: nothing moves.
+    // It searches the rows as the last open or refresh read them and reads
+    // nothing from the store's files itself.
     bool locate(std::string_view fieldName, const std::string& value);
 
     // The stored record fields read now, if any.
@@ -119,7 +122,7 @@ private:
     };
 
     void notify(DataEvent event);
-    Opened openStore() const;
+    Opened openStore();
     void adopt(Opened opened);
     std::optional<paradox::IndexInfo> chooseIndex(const paradox::ParadoxTable& store,
                                                   const std::vector<paradox::IndexInfo>& indexes) const;
@@ -147,6 +150,9 @@ private:
     std::vector<std::string> m_controlType;
     paradox::ReadOptions m_readOptions;
 
+    // What the store reads through: the database's opener, behind the check
+    // that a refresh does not read a new layout into the rows held.
+    LayoutGuard m_guard;
     std::unique_ptr<paradox::ParadoxTable> m_store;
     std::string m_storePath;
     std::vector<paradox::IndexInfo> m_indexes;

@@ -1,23 +1,8 @@
 #include "TableShape.h"
 
-#include "ParadoxError.h"
-
 #include <exception>
 
 namespace engine {
-
-namespace {
-
-paradox::TableHeader readHeader(const std::string& path, const paradox::SourceOpener& opener)
-{
-    const auto source = opener.open(path);
-    std::vector<std::uint8_t> bytes;
-    if (!paradox::readHeaderBytes(*source, bytes, path))
-        throw paradox::ParadoxError(paradox::ErrorKind::Inconsistent, path, "the file got shorter while it was read");
-    return paradox::parseHeader(bytes, source->size(), path);
-}
-
-} // namespace
 
 bool sameIndexes(const std::vector<paradox::IndexInfo>& a, const std::vector<paradox::IndexInfo>& b)
 {
@@ -35,21 +20,11 @@ bool sameIndexes(const std::vector<paradox::IndexInfo>& a, const std::vector<par
     return true;
 }
 
-bool shapeChanged(const std::string& path, const paradox::SourceOpener& opener,
-                  const paradox::TableHeader& opened, const std::vector<paradox::IndexInfo>& openedIndexes)
+bool indexesChanged(const std::string& path, const paradox::SourceOpener& opener,
+                    const paradox::TableHeader& current, const std::vector<paradox::IndexInfo>& openedIndexes)
 {
-    paradox::TableHeader now;
     try {
-        now = readHeader(path, opener);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!now.isTable())
-        return false;
-    if (!paradox::sameRecordLayout(now, opened))
-        return true;
-    try {
-        return !sameIndexes(paradox::discoverIndexes(path, now, opener), openedIndexes);
+        return !sameIndexes(paradox::discoverIndexes(path, current, opener), openedIndexes);
     } catch (const std::exception&) {
         return false;
     }

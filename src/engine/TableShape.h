@@ -9,19 +9,20 @@
 
 namespace engine {
 
-// What a table component's open relies on: the header's description of the
-// records (paradox::sameRecordLayout) and the index files beside the table.
-// When either changes, every offset and the index choice taken at the open
-// are void and the table must be opened again.
+// What a table component's open relies on besides the header's description
+// of the records, which the store's own refresh compares: the index files
+// beside the table. When they change, the index choice taken at the open is
+// void and the table must be opened again.
 // The same index files with the same key fields and flags. How many records
 // an index counts (its staleness) does not matter: it changes with every edit.
 bool sameIndexes(const std::vector<paradox::IndexInfo>& a, const std::vector<paradox::IndexInfo>& b);
 
-// Reads the table's header and looks at its index files as they are now, and
-// tells whether either differs from what the open found. A header that cannot
-// be read or parsed counts as no change: the store's own read, with its
-// retries, reports what is wrong.
-bool shapeChanged(const std::string& path, const paradox::SourceOpener& opener,
-                  const paradox::TableHeader& opened, const std::vector<paradox::IndexInfo>& openedIndexes);
+// Looks at the table's index files as they are now (one listing of the
+// folder, and the header of each index file) against the table's header as
+// the store read it last, and tells whether they differ from what the open
+// found. Index files that cannot be looked at count as no change: the next
+// open, if one comes, reports what is wrong.
+bool indexesChanged(const std::string& path, const paradox::SourceOpener& opener,
+                    const paradox::TableHeader& current, const std::vector<paradox::IndexInfo>& openedIndexes);
 
 } // namespace engine

@@ -75,11 +75,18 @@ std::string CodePage::label() const
 void CodePage::appendUtf8(std::string& out, std::span<const std::uint8_t> bytes,
                           const std::string& file) const
 {
-    for (const std::uint8_t b : bytes) {
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-        } else if (m_table) {
-            appendUtf8CodePoint(out, m_table[b - 0x80]);
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Runs of ASCII, nearly all text, go across as they are.
+        std::size_t end = i;
+        while (end < n && bytes[end] < 0x80)
+            ++end;
+        out.append(reinterpret_cast<const char*>(bytes.data()) + i, end - i);
+        if (end == n)
+            break;
+        i = end;
+        if (m_table) {
+            appendUtf8CodePoint(out, m_table[bytes[i] - 0x80]);
         } else {
             throw ParadoxError(ErrorKind::UnknownCodePage, file,
                                "text in code page " + std::to_string(m_number)

@@ -32,30 +32,82 @@ std::int64_t dayFromCivil(std::int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<std::int64_t>(doe) - 305;
 }
 
-std::string formatDate(std::int32_t day)
+namespace {
+
+// v in decimal, at least `width` digits (zeros in front), as printf's %0*lld
+// gives a number that is not negative.
+void appendPadded(std::string& out, std::uint64_t v, int width)
 {
-    const CivilDate c = civilFromDay(day);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month, c.day);
-    return buf;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    for (auto n = r.ptr - buf; n < width; ++n)
+        out.push_back('0');
+    out.append(buf, r.ptr);
 }
 
-std::string formatTime(std::int32_t ms)
+// HH:MM:SS.mmm of a count of milliseconds that is not negative; the hours
+// are not wrapped at a day.
+void appendClock(std::string& out, std::int64_t v)
+{
+    appendPadded(out, static_cast<std::uint64_t>(v / 3600000), 2);
+    out.push_back(':');
+    appendPadded(out, static_cast<std::uint64_t>(v / 60000 % 60), 2);
+    out.push_back(':');
+    appendPadded(out, static_cast<std::uint64_t>(v / 1000 % 60), 2);
+    out.push_back('.');
+    appendPadded(out, static_cast<std::uint64_t>(v % 1000), 3);
+}
+
+void appendCivil(std::string& out, const CivilDate& c)
+{
+    if (c.year >= 0) {
+        appendPadded(out, static_cast<std::uint64_t>(c.year), 4);
+    } else {
+        char buf[32]; // printf's padding counts the sign: -001
+        std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(c.year));
+        out += buf;
+    }
+    out.push_back('-');
+    appendPadded(out, c.month, 2);
+    out.push_back('-');
+    appendPadded(out, c.day, 2);
+}
+
+} // namespace
+
+void appendInteger(std::string& out, std::int64_t v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendDouble(std::string& out, double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendDate(std::string& out, std::int32_t day)
+{
+    appendCivil(out, civilFromDay(day));
+}
+
+void appendTime(std::string& out, std::int32_t ms)
 {
     // A time outside one day is shown as it is stored rather than wrapped.
-    const bool negative = ms < 0;
-    std::int64_t v = negative ? -static_cast<std::int64_t>(ms) : ms;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%02lld:%02lld:%02lld.%03lld", negative ? "-" : "",
-                  static_cast<long long>(v / 3600000), static_cast<long long>(v / 60000 % 60),
-                  static_cast<long long>(v / 1000 % 60), static_cast<long long>(v % 1000));
-    return buf;
+    if (ms < 0)
+        out.push_back('-');
+    appendClock(out, ms < 0 ? -static_cast<std::int64_t>(ms) : ms);
 }
 
-std::string formatTimestamp(double ms)
+void appendTimestamp(std::string& out, double ms)
 {
-    if (!std::isfinite(ms) || std::fabs(ms) > 9.0e17)
-        return formatDouble(ms);
+    if (!std::isfinite(ms) || std::fabs(ms) > 9.0e17) {
+        appendDouble(out, ms);
+        return;
+    }
     const auto total = static_cast<std::int64_t>(std::llround(ms));
     std::int64_t day = total / 86400000;
     std::int64_t rest = total % 86400000;
@@ -63,19 +115,37 @@ std::string formatTimestamp(double ms)
         rest += 86400000;
         --day;
     }
-    const CivilDate c = civilFromDay(day);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lld", static_cast<long long>(c.year),
-                  c.month, c.day, static_cast<long long>(rest / 3600000), static_cast<long long>(rest / 60000 % 60),
-                  static_cast<long long>(rest / 1000 % 60), static_cast<long long>(rest % 1000));
-    return buf;
+    appendCivil(out, civilFromDay(day));
+    out.push_back('T');
+    appendClock(out, rest);
+}
+
+std::string formatDate(std::int32_t day)
+{
+    std::string s;
+    appendDate(s, day);
+    return s;
+}
+
+std::string formatTime(std::int32_t ms)
+{
+    std::string s;
+    appendTime(s, ms);
+    return s;
+}
+
+std::string formatTimestamp(double ms)
+{
+    std::string s;
+    appendTimestamp(s, ms);
+    return s;
 }
 
 std::string formatDouble(double v)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    std::string s;
+    appendDouble(s, v);
+    return s;
 }
 
 std::string formatHex(const std::vector<std::uint8_t>& bytes)
@@ -90,21 +160,29 @@ std::string formatHex(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-std::string valueText(const Value& v)
+void appendValueText(std::string& out, const Value& v)
 {
     struct Visitor {
-        std::string operator()(const Blank&) const { return {}; }
-        std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(std::int32_t i) const { return std::to_string(i); }
-        std::string operator()(double d) const { return formatDouble(d); }
-        std::string operator()(bool b) const { return b ? "True" : "False"; }
-        std::string operator()(const Date& d) const { return formatDate(d.day); }
-        std::string operator()(const TimeOfDay& t) const { return formatTime(t.ms); }
-        std::string operator()(const Timestamp& t) const { return formatTimestamp(t.ms); }
-        std::string operator()(const Decimal& d) const { return d.text; }
-        std::string operator()(const ByteString& b) const { return formatHex(b.bytes); }
+        std::string& out;
+        void operator()(const Blank&) const {}
+        void operator()(const std::string& s) const { out += s; }
+        void operator()(std::int32_t i) const { appendInteger(out, i); }
+        void operator()(double d) const { appendDouble(out, d); }
+        void operator()(bool b) const { out += b ? "True" : "False"; }
+        void operator()(const Date& d) const { appendDate(out, d.day); }
+        void operator()(const TimeOfDay& t) const { appendTime(out, t.ms); }
+        void operator()(const Timestamp& t) const { appendTimestamp(out, t.ms); }
+        void operator()(const Decimal& d) const { out += d.text; }
+        void operator()(const ByteString& b) const { out += formatHex(b.bytes); }
     };
-    return std::visit(Visitor{}, v);
+    std::visit(Visitor{out}, v);
+}
+
+std::string valueText(const Value& v)
+{
+    std::string s;
+    appendValueText(s, v);
+    return s;
 }
 
 } // namespace paradox

@@ -26,4 +26,13 @@ std::string formatHex(const std::vector<std::uint8_t>& bytes); // lower-case
 // The text form of any value; blank is the empty string, logical True/False.
 std::string valueText(const Value& v);
 
+// The same texts appended to out, for callers that format many values into
+// one buffer and want no string made per value.
+void appendValueText(std::string& out, const Value& v);
+void appendInteger(std::string& out, std::int64_t v);
+void appendDouble(std::string& out, double v);
+void appendDate(std::string& out, std::int32_t day);
+void appendTime(std::string& out, std::int32_t ms);
+void appendTimestamp(std::string& out, double ms);
+
 } // namespace paradox

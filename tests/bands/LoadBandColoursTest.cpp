@@ -76,42 +76,33 @@ TEST_F(BandDatabase, CountsTheBandRowsFoundAndLeavesTheOthersAlone)
     EXPECT_EQ(BandColours[5], "kept");
 }
 
-TEST_F(BandDatabase, SeesRowsWrittenSinceTheTableOpenedAndKeepsRemovedOnes)
+TEST_F(BandDatabase, WorksOnTheTableAsLastReadAndSeesRowsWrittenSinceAfterARefresh)
 {
     setOptions({row("Band 1", "clRed"), row("Band 2", "clGreen")});
     jobdata::TJobsDM dm(settings());
     EXPECT_EQ(LoadBandColours(dm.OptionsTable), 2);
     setOptions({row("Band 2", "$00FF00"), row("Band 3", "clBlue")});
+    // The five look-ups read nothing: even a table that cannot be read now
+    // gives the colours as they were read last.
+    const std::string options = (m_dir / "Options.DB").string();
+    m_folder.unreadable.push_back(options);
+    const int opens = m_folder.opens;
     EXPECT_EQ(LoadBandColours(dm.OptionsTable), 2);
+    EXPECT_EQ(m_folder.opens, opens);
+    EXPECT_EQ(BandColours[2], "clGreen");
+    // The tick's read fails before any look-up: the error goes on to the
+    // caller and the colours stay as they were.
+    EXPECT_THROW(ReloadBandColours(dm.OptionsTable), std::exception);
+    EXPECT_EQ(BandColours[2], "clGreen");
+    EXPECT_EQ(BandColours[3], "");
+    m_folder.unreadable.clear();
+
+    const int opensBeforeTick = m_folder.opens;
+    EXPECT_EQ(ReloadBandColours(dm.OptionsTable), 2);
+    EXPECT_EQ(m_folder.opens, opensBeforeTick + 1);
     EXPECT_EQ(BandColours[1], "clRed"); // its row went: the last text stays
     EXPECT_EQ(BandColours[2], "$00FF00");
     EXPECT_EQ(BandColours[3], "clBlue");
-}
-
-TEST_F(BandDatabase, AStoreErrorStopsAtThatBandAndGoesOnToTheCaller)
-{
-    setOptions({row("Band 1", "clRed"), row("Band 2", "clGreen"), row("Band 3", "clBlue"), row("Band 4", "clLime"),
-                row("Band 5", "clFuchsia")});
-    jobdata::TJobsDM dm(settings());
-    BandColours.resetAll("old");
-    // The options table becomes unreadable after the first two look-ups:
-    // one look-up is made first to learn how often a look-up opens it.
-    const std::string options = (m_dir / "Options.DB").string();
-    int opens = 0;
-    m_folder.onOpen = [&](const std::string& path) { opens += path == options ? 1 : 0; };
-    ASSERT_TRUE(dm.OptionsTable.locate("OptionName", "Band 1"));
-    const int perLookup = opens;
-    ASSERT_GT(perLookup, 0);
-    opens = 0;
-    m_folder.onOpen = [&](const std::string& path) {
-        if (path == options && ++opens == 2 * perLookup + 1)
-            m_folder.unreadable.push_back(options);
-    };
-    EXPECT_THROW(LoadBandColours(dm.OptionsTable), std::exception);
-    EXPECT_EQ(BandColours[1], "clRed");
-    EXPECT_EQ(BandColours[2], "clGreen");
-    EXPECT_EQ(BandColours[3], "old");
-    EXPECT_EQ(BandColours[5], "old");
 }
 
 TEST_F(BandDatabase, JobdbBoardGivesEachRowItsBandAndTheWarning)

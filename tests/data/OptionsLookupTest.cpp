@@ -147,7 +147,7 @@ TEST_F(OptionLookup, AnEmptyTableFindsNothingAndStaysEmpty)
     EXPECT_TRUE(dm->OptionsTableOptionValue().isNull());
 }
 
-TEST_F(OptionLookup, ALookUpSeesWhatWasWrittenSince)
+TEST_F(OptionLookup, ALookUpSeesWhatWasWrittenSinceOnceTheTableIsRefreshed)
 {
     auto dm = open(demo::optionsTableSpec(), demo::demoOptions());
     ASSERT_TRUE(dm->OptionsTable.locate("OptionName", "Band 3"));
@@ -157,6 +157,14 @@ TEST_F(OptionLookup, ALookUpSeesWhatWasWrittenSince)
     rows[2] = option("Band 3", "clTeal");
     rows.push_back(option("Band 6", "clPurple"));
     m_folder.put("Options", buildTable(demo::optionsTableSpec(), rows));
+    // Look-ups work on the rows last read, and read nothing themselves.
+    const int opens = m_folder.opener.opens;
+    ASSERT_TRUE(dm->OptionsTable.locate("OptionName", "Band 3"));
+    EXPECT_EQ(dm->OptionsTableOptionValue().asString(), "clGreen");
+    EXPECT_FALSE(dm->OptionsTable.locate("OptionName", "Band 6"));
+    EXPECT_EQ(m_folder.opener.opens, opens);
+
+    dm->OptionsTable.refresh();
     ASSERT_TRUE(dm->OptionsTable.locate("OptionName", "Band 3"));
     EXPECT_EQ(dm->OptionsTableOptionValue().asString(), "clTeal");
     ASSERT_TRUE(dm->OptionsTable.locate("OptionName", "Band 6"));

@@ -148,7 +148,9 @@ TEST_F(Restructure, IndexFilesChangingAloneOpenTheTableAgain)
 
 TEST_F(Restructure, ALayoutThatChangesDuringTheReadIsNeverReadThroughTheOldOne)
 {
-    // The new files come between the table's look at the header and its read.
+    // The new files come between the refresh's look at the header and the
+    // store's read: the look reads the header in two pieces (its fixed part,
+    // then all of it), and the files change just before the next read.
     struct Case {
         const char* what;
         std::function<TableFiles()> files;
@@ -166,9 +168,9 @@ TEST_F(Restructure, ALayoutThatChangesDuringTheReadIsNeverReadThroughTheOldOne)
         m_folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(someJobs())));
         table.refresh();
         table.moveTo(2);
-        int opens = 0;
-        m_folder.opener.onOpen = [&](const std::string& p) {
-            if (p == path && ++opens == 2)
+        int headerReads = 0;
+        m_folder.opener.onRead = [&](const std::string& p, std::uint64_t offset) {
+            if (p == path && offset == 0 && ++headerReads == 3)
                 m_folder.put("OrderHead", c.files());
         };
         if (c.message.empty()) {
@@ -181,17 +183,34 @@ TEST_F(Restructure, ALayoutThatChangesDuringTheReadIsNeverReadThroughTheOldOne)
             EXPECT_EQ(table.recordCount(), 0);
             EXPECT_EQ(current(table, "Name"), "");
             // It stays so, failing, until a layout binds.
-            m_folder.opener.onOpen = nullptr;
+            m_folder.opener.onRead = nullptr;
             EXPECT_EQ(engineError([&] { table.refresh(); }), c.message);
             m_folder.put("OrderHead", withLeadingField());
             table.refresh();
             EXPECT_EQ(column(table, "Name"), m_names);
         }
-        m_folder.opener.onOpen = nullptr;
+        m_folder.opener.onRead = nullptr;
     }
 }
 
-TEST(RestructureOptions, LookUpsGoOnAcrossALayoutThatBindsAndFailOnOneThatDoesNot)
+TEST_F(Restructure, AnUnchangedRefreshReadsTheTableOnceAndListsTheFolderOnce)
+{
+    const std::string path = m_folder.pathOf("OrderHead.DB");
+    engine::Table& table = m_open.table;
+    for (int tick = 0; tick < 2; ++tick) {
+        int tableOpens = 0;
+        m_folder.opener.onOpen = [&](const std::string& p) { tableOpens += p == path ? 1 : 0; };
+        m_folder.opener.listings = 0;
+        table.refresh();
+        EXPECT_EQ(tableOpens, 1);
+        EXPECT_EQ(m_folder.opener.listings, 1);
+        EXPECT_EQ(column(table, "OrderNo"), m_listed);
+        EXPECT_EQ(current(table, "OrderNo"), "TM04");
+    }
+    m_folder.opener.onOpen = nullptr;
+}
+
+TEST(RestructureOptions, LookUpsGoOnAcrossALayoutThatBindsAndTheRefreshFailsOnOneThatDoesNot)
 {
     JobFolder folder;
     folder.putDemo();
@@ -208,15 +227,16 @@ TEST(RestructureOptions, LookUpsGoOnAcrossALayoutThatBindsAndFailOnOneThatDoesNo
     for (auto& r : rows)
         r.insert(r.begin(), std::string("Board"));
     folder.put("Options", buildTable(spec, rows));
+    options.refresh();
     ASSERT_TRUE(options.locate("OptionName", "Band 2"));
     EXPECT_EQ(dm.OptionsTableOptionValue().asString(), band2);
 
-    // OptionValue retyped: the look-up fails with the open's message.
+    // OptionValue retyped: the refresh fails with the open's message.
     std::vector<Row> numbers = demo::demoOptions();
     for (auto& r : numbers)
         r[1] = 1.0;
     folder.put("Options", buildTable(withColumnType(demo::optionsTableSpec(), "OptionValue", FieldType::Number, 0), numbers));
-    EXPECT_EQ(engineError([&] { options.locate("OptionName", "Band 2"); }),
+    EXPECT_EQ(engineError([&] { options.refresh(); }),
               "OptionsTable: Type mismatch for field 'OptionValue', expecting: String actual: Float");
     EXPECT_EQ(dm.OptionsTableOptionValue().asString(), band2);
 }

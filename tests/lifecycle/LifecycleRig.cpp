@@ -110,6 +110,7 @@ jobdata::DataModuleSettings JobFolder::settings() const
     jobdata::DataModuleSettings settings;
     settings.aliasFiles = std::vector<std::string>{m_aliasFile};
     settings.readOptions.sleep = [](std::chrono::milliseconds) {};
+    settings.opener = opener;
     return settings;
 }
 

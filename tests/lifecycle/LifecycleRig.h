@@ -58,6 +58,8 @@ public:
 
     jobdata::DataModuleSettings settings() const;
     std::string dataFolder() const { return m_data; }
+    // What the data module reads through; the file system when unset.
+    const paradox::SourceOpener* opener = nullptr;
 
 private:
     QTemporaryDir m_dir;

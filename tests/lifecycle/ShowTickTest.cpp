@@ -2,8 +2,8 @@
 // later shows load and set, the colour warning, the stay-on-top re-show of the
 // first tick, and band rows that go away.
 
+#include "CountingOpener.h"
 #include "LifecycleRig.h"
-
 
 #include <QTest>
 
@@ -38,6 +38,7 @@ private slots:
     void tickOnHiddenBoardDoesNotShowIt();
     void bandRowDeleted_data();
     void bandRowDeleted();
+    void aTickReadsEachTableOnce();
 };
 
 void ShowTickTest::showThenTicks()
@@ -172,6 +173,36 @@ void ShowTickTest::bandRowDeleted()
     QVERIFY2(b.bands() == expected, b.bands()[2].c_str());
     QCOMPARE(b.form().showRuns(), 2);
     QVERIFY(b.shell.informations.isEmpty());
+    QVERIFY(!b.shell.calls.contains("error:tick"));
+}
+
+void ShowTickTest::aTickReadsEachTableOnce()
+{
+    JobFolder folder({1, 2});
+    testsupport::CountingOpener files;
+    folder.opener = &files;
+    Board b(folder);
+    // The first show loads the colours from the table the start-up has just
+    // opened: it reads nothing more.
+    const int optionsOpenedAtStart = files.opensOf("Options.DB");
+    QVERIFY(optionsOpenedAtStart > 0);
+    b.show();
+    QCOMPARE(files.opensOf("Options.DB"), optionsOpenedAtStart);
+
+    // A tick over unchanged tables reads each of them once: the five
+    // look-ups share the options table's one read.
+    for (int tick = 0; tick < 2; ++tick) {
+        files.reset();
+        b.tick();
+        QCOMPARE(files.opensOf("Options.DB"), 1);
+        QCOMPARE(files.opensOf("OrderHead.DB"), 1);
+        QVERIFY2(files.listings <= 2, QByteArray::number(files.listings));
+    }
+    QVERIFY(b.bands() == loadedBands({1, 2}));
+    // Colours stored since are seen at the next tick.
+    folder.writeOptions({1, 2, 3, 4, 5});
+    b.tick();
+    QVERIFY(b.bands() == loadedBands({1, 2, 3, 4, 5}));
     QVERIFY(!b.shell.calls.contains("error:tick"));
 }
 

@@ -28,6 +28,16 @@ TEST(ValueText, TimesAndTimestampsToTheMillisecond)
     EXPECT_EQ(formatTime(86399999), "23:59:59.999");
     EXPECT_EQ(formatTimestamp(63716202001000.0), "2020-02-01T01:00:01.000");
     EXPECT_EQ(formatTimestamp(63716202001000.0 + 7), "2020-02-01T01:00:01.007");
+    // Stored as they are: not wrapped at a day, signed, years padded as
+    // printf's %04lld pads them.
+    EXPECT_EQ(formatTime(-5025), "-00:00:05.025");
+    EXPECT_EQ(formatTime(90061001), "25:01:01.001");
+    EXPECT_EQ(formatTime(2147483647), "596:31:23.647");
+    EXPECT_EQ(formatDate(0), "0000-12-31");
+    EXPECT_EQ(formatDate(-366), "-001-12-31");
+    EXPECT_EQ(formatDate(3652060), "10000-01-01");
+    EXPECT_EQ(formatTimestamp(-1.0), "0000-12-30T23:59:59.999");
+    EXPECT_EQ(formatTimestamp(1e18), "1e+18");
 }
 
 TEST(ValueText, NumbersAreTheShortestTextThatReadsBack)

@@ -83,6 +83,7 @@ bool MemoryOpener::exists(const std::string& path) const
 
 std::vector<std::string> MemoryOpener::list(const std::string& folder) const
 {
+    ++listings;
     std::vector<std::string> names;
     for (const auto& [path, bytes] : files) {
         const std::filesystem::path p(path);

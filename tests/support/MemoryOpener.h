@@ -25,6 +25,7 @@ public:
     std::vector<std::string> unreadable;
     mutable int opens = 0;
     mutable int reads = 0;
+    mutable int listings = 0;
 
     std::unique_ptr<paradox::ByteSource> open(const std::string& path) const override;
     bool exists(const std::string& path) const override;

@@ -2,11 +2,12 @@
 
 #include "Arguments.h"
 
+#include "FieldText.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
-#include "ValueText.h"
 
 #include <ostream>
+#include <vector>
 
 namespace jobdb {
 
@@ -50,25 +51,73 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
     }
 }
 
+namespace {
+
+bool needsEscape(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
+}
+
+// Escapes what was appended to out from `from` on, as escapeField does; the
+// text is left alone when it holds nothing to escape, as nearly all does.
+void escapeTail(std::string& out, std::size_t from)
+{
+    const std::size_t n = out.size();
+    std::size_t i = from;
+    while (i < n && !needsEscape(out[i]))
+        ++i;
+    if (i == n)
+        return;
+    const std::string tail = out.substr(i);
+    out.resize(i);
+    for (const char c : tail) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: out.push_back(c);
+        }
+    }
+}
+
+// The dump's text: the field names, then one line per record, the values
+// separated by tabs, all in one buffer.
+std::string dumpText(const paradox::ParadoxTable& table)
+{
+    const auto& fields = table.fields();
+    // Only texts and memos can hold what needs escaping; numbers, dates and
+    // hex never do.
+    std::vector<bool> textual;
+    for (const auto& f : fields)
+        textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
+    std::string text;
+    // Room for about what the records hold, so the buffer seldom grows.
+    text.reserve(table.recordCount() * (table.header().recordSize + fields.size() * 2) + 4096);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f) text += '\t';
+        text += escapeField(fields[f].name);
+    }
+    text += '\n';
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f) text += '\t';
+            const std::size_t from = text.size();
+            paradox::appendFieldText(text, table, r, f);
+            if (textual[f])
+                escapeTail(text, from);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     return runOnTable(args, "usage: jobdb dump DIR/TABLE.DB\n", out, err, [](const std::string& path) {
-        const auto table = paradox::ParadoxTable::open(path);
-        std::string text;
-        const auto& fields = table->fields();
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (f) text += '\t';
-            text += escapeField(fields[f].name);
-        }
-        text += '\n';
-        for (std::size_t r = 0; r < table->recordCount(); ++r) {
-            for (std::size_t f = 0; f < fields.size(); ++f) {
-                if (f) text += '\t';
-                text += escapeField(paradox::valueText(table->value(r, f)));
-            }
-            text += '\n';
-        }
-        return text;
+        return dumpText(*paradox::ParadoxTable::open(path));
     });
 }
 

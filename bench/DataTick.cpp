@@ -1,0 +1,114 @@
+#include "DataTick.h"
+
+#include "BandColours.h"
+#include "CountingOpener.h"
+#include "DemoDatabase.h"
+#include "JobsDM.h"
+#include "TableWriter.h"
+#include "ValueText.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+// A counter of /proc/self/io ("rchar", "read_bytes"); -1 when absent.
+long long ioCounter(const std::string& key)
+{
+    std::ifstream in("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (in >> name >> value)
+        if (name == key + ":")
+            return value;
+    return -1;
+}
+
+void writeDatabaseHere(const std::string& folder, std::size_t rows, const std::string& aliasFile)
+{
+    const auto today = static_cast<std::int32_t>(paradox::dayFromCivil(2024, 5, 1));
+    std::filesystem::create_directories(folder);
+    paradox::writer::writeTable(folder, "OrderHead",
+                                paradox::writer::buildTable(demo::orderTableSpec(),
+                                                            demo::generatedJobs(rows, today, 20240501)));
+    paradox::writer::writeTable(folder, "Options",
+                                paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions()));
+    std::filesystem::create_directories(std::filesystem::path(aliasFile).parent_path());
+    std::ofstream(aliasFile) << "[TarrowData]\nDriver=PARADOX\nPath=" << folder << "\n";
+}
+
+} // namespace
+
+void writeJobDatabase(const std::string& folder, std::size_t rows, const std::string& aliasFile)
+{
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        try {
+            writeDatabaseHere(folder, rows, aliasFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannot write the job database: %s\n", e.what());
+            std::_Exit(1);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("writing the job database failed");
+}
+
+TickCost measureTick(const std::string& aliasFile)
+{
+    testsupport::CountingOpener files;
+    jobdata::DataModuleSettings settings;
+    settings.aliasFiles = std::vector<std::string>{aliasFile};
+    settings.opener = &files;
+    jobdata::TJobsDM dm(settings);
+    // The first show: the colours, then the board's filter.
+    board::BandColours.resetAll("clNone");
+    board::LoadBandColours(dm.OptionsTable);
+    dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
+    dm.JobsTable.setFiltered(true);
+    // The tick's reads of the data, in its order.
+    auto tick = [&] {
+        board::ReloadBandColours(dm.OptionsTable);
+        dm.JobsTable.refresh();
+    };
+    tick();
+    tick();
+    files.reset();
+    TickCost cost;
+    // Reading the counters is itself a read: what one look costs is taken off.
+    const long long look = ioCounter("rchar");
+    const long long overhead = ioCounter("rchar") - look;
+    const long long readBytes = ioCounter("read_bytes");
+    const long long rchar = ioCounter("rchar");
+    const auto t0 = std::chrono::steady_clock::now();
+    tick();
+    cost.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const long long rcharAfter = ioCounter("rchar");
+    if (rchar >= 0)
+        cost.rchar = rcharAfter - rchar - overhead;
+    if (readBytes >= 0)
+        cost.readBytes = ioCounter("read_bytes") - readBytes;
+    cost.optionsOpens = files.opensOf("Options.DB");
+    cost.orderOpens = files.opensOf("OrderHead.DB");
+    cost.otherOpens = files.opens() - cost.optionsOpens - cost.orderOpens;
+    cost.listings = files.listings;
+    board::BandColours.release();
+    return cost;
+}
+
+} // namespace bench

@@ -1,0 +1,47 @@
+#include "FieldText.h"
+
+#include "FieldCodec.h"
+#include "ValueText.h"
+
+namespace paradox {
+
+void appendFieldText(std::string& out, const ParadoxTable& table, std::size_t row, std::size_t field)
+{
+    const FieldInfo& f = table.fields().at(field);
+    const auto bytes = table.fieldBytes(row, field);
+    switch (f.type) {
+    case FieldType::Alpha:
+        table.codePage().appendUtf8(out, alphaBytes(bytes), table.path());
+        return;
+    case FieldType::Date:
+        if (const auto v = decodeInteger(bytes))
+            appendDate(out, *v);
+        return;
+    case FieldType::Time:
+        if (const auto v = decodeInteger(bytes))
+            appendTime(out, *v);
+        return;
+    case FieldType::Short: case FieldType::Long: case FieldType::AutoInc:
+        if (const auto v = decodeInteger(bytes))
+            appendInteger(out, *v);
+        return;
+    case FieldType::Money: case FieldType::Number:
+        if (const auto v = decodeDouble(bytes))
+            appendDouble(out, *v);
+        return;
+    case FieldType::Timestamp:
+        if (const auto v = decodeDouble(bytes))
+            appendTimestamp(out, *v);
+        return;
+    case FieldType::Logical:
+        if (const auto v = decodeLogical(bytes[0]))
+            out += *v ? "True" : "False";
+        return;
+    default:
+        // Decimals, byte strings and blobs: rarer, and read as values.
+        appendValueText(out, table.value(row, field));
+        return;
+    }
+}
+
+} // namespace paradox
