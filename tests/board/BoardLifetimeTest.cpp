@@ -29,8 +29,8 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
     QFETCH(bool, moduleBuiltFirst);
     auto& pending = jobdata::PendingBindings::instance();
     pending.clear();
-    boardtest::FakeShell shell;
-    boardtest::FixedClock clock(boardtest::nowDateTime());
+    testsupport::RecordingShell shell;
+    testsupport::SettableClock clock;
     boardtest::JobFiles files(boardtest::jobsInTurn(3));
 
     auto form = std::make_unique<board::TActiveJobsForm>(shell, &clock);
@@ -50,7 +50,7 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
     }
     module.reset(); // a binding left by the board would be handed null here, and wait again
     QCOMPARE(pending.waiting(), std::size_t(0));
-    QVERIFY(shell.errors.isEmpty());
+    QVERIFY(shell.errorMessages.isEmpty());
 }
 
 QTEST_MAIN(BoardLifetimeTest)
