@@ -13,6 +13,7 @@
 #include "TestDay.h"
 #include "Table.h"
 #include "TableWriter.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,8 @@ std::string current(engine::Table& table, const std::string& field);
 template <typename Action>
 std::string engineError(Action&& action)
 {
-    try {
-        action();
-    } catch (const engine::EngineError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "threw something other than EngineError: " << e.what();
-        return {};
-    }
-    ADD_FAILURE() << "expected an EngineError, nothing was thrown";
-    return {};
+    const auto error = testsupport::thrown<engine::EngineError>(std::forward<Action>(action));
+    return error ? error->what() : std::string();
 }
 
 } // namespace datatest
