@@ -4,6 +4,7 @@
 #include "JobsDM.h"
 #include "MemoryOpener.h"
 #include "TableWriter.h"
+#include "TempFolder.h"
 #include "ValueText.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,6 @@ class BandDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("bands-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
         std::ofstream(m_dir / "aliases.ini") << "[TarrowData]\nDriver=PARADOX\nPath=" << m_dir.string() << "\n";
         for (const auto& [ext, bytes] : paradox::writer::buildTable(demo::orderTableSpec(), demo::demoJobs(kToday)))
             m_folder.files[(m_dir / ("OrderHead" + ext)).string()] = bytes;
@@ -36,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(m_dir);
         BandColours.release();
     }
 
@@ -58,7 +55,8 @@ protected:
         return {name, value.empty() ? paradox::Value(paradox::Blank{}) : paradox::Value(value)};
     }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_temp{"jobboard-bands"};
+    std::filesystem::path m_dir = m_temp.path();
     testsupport::MemoryOpener m_folder;
 };
 

@@ -51,7 +51,7 @@ void BoardGeometryTest::designedGeometry()
     QCOMPARE(form.childAt(form.Button1->geometry().center()), &grid);
     // Five bands in the options: no colour warning.
     QVERIFY2(rig.shell.informations.isEmpty(), qPrintable(rig.shell.informations.join(QLatin1Char('|'))));
-    QVERIFY2(rig.shell.errors.isEmpty(), qPrintable(rig.shell.errors.join(QLatin1Char('|'))));
+    QVERIFY2(rig.shell.errorMessages.isEmpty(), qPrintable(rig.shell.errorMessages.join(QLatin1Char('|'))));
 
     // The designed columns fitted to the client width with the data font's digit.
     const int digit = grid.digitWidth();
@@ -75,9 +75,10 @@ void BoardGeometryTest::resizingRescalesAndRestores_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("gridBounds");
     QTest::addColumn<QRect>("buttonBounds");
+    // The scaling's own rounding (halves to even) is the resizer's test;
+    // here the board's two screens.
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1942, 1062) << QRect(1643, 811, 104, 27);
     QTest::newRow("3840x2160") << QSize(3840, 2160) << QRect(0, 0, 3884, 2124) << QRect(3285, 1622, 208, 53);
-    QTest::newRow("x1.5, halves to even") << QSize(2076, 1518) << QRect(0, 0, 2100, 1492) << QRect(1776, 1140, 112, 38);
 }
 
 void BoardGeometryTest::resizingRescalesAndRestores()

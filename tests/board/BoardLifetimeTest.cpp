@@ -28,8 +28,8 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
 {
     QFETCH(bool, moduleBuiltFirst);
     jobdata::PendingBindings pending;
-    boardtest::FakeShell shell;
-    boardtest::FixedClock clock(boardtest::nowDateTime());
+    testsupport::RecordingShell shell;
+    testsupport::SettableClock clock;
     boardtest::JobFiles files(boardtest::jobsInTurn(3));
     jobdata::DataModuleSettings settings = files.settings();
     settings.bindings = &pending;
@@ -51,7 +51,7 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
     }
     module.reset(); // a binding left by the board would be handed null here, and wait again
     QCOMPARE(pending.waiting(), std::size_t(0));
-    QVERIFY(shell.errors.isEmpty());
+    QVERIFY(shell.errorMessages.isEmpty());
 }
 
 QTEST_MAIN(BoardLifetimeTest)

@@ -2,10 +2,8 @@
 
 #include "DemoDatabase.h"
 #include "Field.h"
-#include "ValueText.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
 #include <algorithm>
@@ -13,16 +11,6 @@
 #include <stdexcept>
 
 namespace boardtest {
-
-std::int32_t today()
-{
-    return static_cast<std::int32_t>(paradox::dayFromCivil(2024, 1, 15));
-}
-
-double nowDateTime()
-{
-    return board::encodeDateTime(2024, 1, 15, 10, 0, 0);
-}
 
 void setField(Row& row, const std::string& field, paradox::Value value)
 {
@@ -43,14 +31,14 @@ std::string orderNoOf(std::size_t i)
 
 std::vector<Row> jobsInTurn(std::size_t n, const std::vector<JobLamps>& lamps)
 {
-    std::vector<Row> rows = demo::generatedJobs(n, today(), 20240115u);
+    std::vector<Row> rows = demo::generatedJobs(n, testsupport::kTestDay, 20240115u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& r = rows[i];
         setField(r, "OrderNo", orderNoOf(i));
         setField(r, "Active", true);
         setField(r, "Invoiced", false);
         setField(r, "Task", std::string("Vase"));
-        setField(r, "DueDate", paradox::Date{today() + 1 + static_cast<std::int32_t>(i)});
+        setField(r, "DueDate", paradox::Date{testsupport::kTestDay + 1 + static_cast<std::int32_t>(i)});
         if (i < lamps.size()) {
             setField(r, "TcReceived", lamps[i].tc ? paradox::Value(*lamps[i].tc) : paradox::Value(paradox::Blank{}));
             setField(r, "Incy", lamps[i].incy ? paradox::Value(*lamps[i].incy) : paradox::Value(paradox::Blank{}));
@@ -61,7 +49,7 @@ std::vector<Row> jobsInTurn(std::size_t n, const std::vector<JobLamps>& lamps)
 
 BoardRig::BoardRig()
 {
-    build(demo::demoJobs(today()));
+    build(demo::demoJobs(testsupport::kTestDay));
 }
 
 BoardRig::BoardRig(const std::vector<Row>& jobs)
@@ -71,26 +59,8 @@ BoardRig::BoardRig(const std::vector<Row>& jobs)
 
 JobFiles::JobFiles(const std::vector<Row>& jobs)
 {
-    if (!m_dir.isValid())
-        throw std::runtime_error("no temporary folder");
-    const std::string folder = m_dir.path().toStdString();
-    paradox::writer::writeTable(folder, "OrderHead", paradox::writer::buildTable(demo::orderTableSpec(), jobs));
-    paradox::writer::writeTable(folder, "Options",
-                                paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions()));
-    const QString aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
-    QFile file(aliases);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the alias file");
-    file.write(("[TarrowData]\nDriver=PARADOX\nPath=" + folder + "\n").c_str());
-    file.close();
-    m_aliasFile = aliases.toStdString();
-}
-
-jobdata::DataModuleSettings JobFiles::settings() const
-{
-    jobdata::DataModuleSettings settings;
-    settings.aliasFiles = std::vector<std::string>{m_aliasFile};
-    return settings;
+    writeJobs(jobs);
+    writeDemoOptions();
 }
 
 ModuleRig::ModuleRig(const std::vector<Row>& jobs)

@@ -2,20 +2,17 @@
 
 // The board as the shell builds it, for the tests on the offscreen platform:
 // the form first, then the data module reading job and option tables written
-// into a temporary folder named by an alias file, a shell that only records
-// what it is asked, and a clock that stands still.
+// into a temporary folder named by an alias file, the shell's stand-in that
+// records what it is asked, and a clock that stands still.
 
 #include "ActiveJobsForm.h"
-#include "Clock.h"
+#include "JobFolder.h"
 #include "JobsDM.h"
 #include "ProgramObjects.h"
-#include "ShellServices.h"
+#include "RecordingShell.h"
+#include "SettableClock.h"
 #include "TableWriter.h"
 
-#include <QStringList>
-#include <QTemporaryDir>
-
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,39 +21,6 @@
 namespace boardtest {
 
 using paradox::writer::Row;
-
-// Records the boxes and requests; every box returns at once.
-class FakeShell final : public board::ShellServices {
-public:
-    QString title() const override { return QStringLiteral("Active Jobs"); }
-    void information(const QString& text) override { informations.push_back(text); }
-    void closeMainWindow() override { ++closeRequests; }
-    void restoreApplication() override {}
-    bool applicationMinimized() const override { return false; }
-    void reportError(const board::FailureReport& failure) override
-    {
-        errors.push_back(failure.cause + QStringLiteral(": ") + failure.message);
-    }
-    void resolved(const QString&) override {}
-
-    QStringList informations;
-    QStringList errors;
-    int closeRequests = 0;
-};
-
-class FixedClock final : public board::Clock {
-public:
-    explicit FixedClock(double now) : m_now(now) {}
-    double now() const override { return m_now; }
-
-private:
-    double m_now;
-};
-
-// 2024-01-15 as a day number (0001-01-01 is day 1), the tests' today.
-std::int32_t today();
-// 2024-01-15 10:00 as a date-time.
-double nowDateTime();
 
 // A job of the order table's layout by field name.
 void setField(Row& row, const std::string& field, paradox::Value value);
@@ -74,16 +38,11 @@ std::vector<Row> jobsInTurn(std::size_t n, const std::vector<JobLamps>& lamps = 
 // The OrderNo jobsInTurn gives job i.
 std::string orderNoOf(std::size_t i);
 
-// A job database in a temporary folder: OrderHead.DB with the given jobs,
-// Options.DB with the demo options, and an alias file naming the folder.
-class JobFiles {
+// A job database on disk: OrderHead.DB with the given jobs, Options.DB with
+// the demo options.
+class JobFiles : public testsupport::JobFolder {
 public:
     explicit JobFiles(const std::vector<Row>& jobs);
-    jobdata::DataModuleSettings settings() const;
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_aliasFile;
 };
 
 // The data module alone, for a grid of a test's own.
@@ -121,8 +80,8 @@ public:
     // The OrderNo of the table's current job.
     std::string currentOrderNo();
 
-    FakeShell shell;
-    FixedClock clock{nowDateTime()};
+    testsupport::RecordingShell shell;
+    testsupport::SettableClock clock;
 
 private:
     void build(const std::vector<Row>& jobs);

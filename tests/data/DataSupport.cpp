@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <random>
 
 namespace datatest {
 
@@ -22,40 +20,11 @@ bool sameName(const std::string& a, const std::string& b)
 
 } // namespace
 
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "data";
-    for (auto& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '-';
-    m_path = fs::temp_directory_path() / ("jobboard-data-" + name + "-" + std::to_string(random()));
-    fs::remove_all(m_path);
-    fs::create_directories(m_path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out)
-        ADD_FAILURE() << "cannot write " << file;
-}
-
 JobFolder::JobFolder(const std::string& aliasExtra)
+    : disk(aliasExtra)
+    , dataFolder(disk.dataFolder())
+    , aliasFile(disk.aliasFile())
 {
-    dataFolder = (temp.path() / "jobs").string();
-    fs::create_directories(dataFolder);
-    aliasFile = (temp.path() / "config" / "jobboard" / "aliases.ini").string();
-    writeText(aliasFile, "[TarrowData]\nDriver=PARADOX\nPath=" + dataFolder + "\n" + aliasExtra);
 }
 
 void JobFolder::put(const std::string& stem, const TableFiles& files)

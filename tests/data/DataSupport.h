@@ -1,15 +1,19 @@
 #pragma once
 
-// Helpers for the data tests: a real folder for an alias to name (the
-// connection checks it on disk), alias files, table files served from memory
-// beside it, and a small job table for the engine's own tests.
+// Helpers for the data tests: table files served from memory beside the real
+// folder an alias names (the connection checks it on disk), and a small job
+// table for the engine's own tests.
 
 #include "Database.h"
 #include "EngineError.h"
+#include "JobFolder.h"
 #include "JobsDM.h"
 #include "MemoryOpener.h"
+#include "TempFolder.h"
+#include "TestDay.h"
 #include "Table.h"
 #include "TableWriter.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +31,19 @@ using paradox::writer::Row;
 using paradox::writer::TableFiles;
 using paradox::writer::TableSpec;
 
+using testsupport::TempFolder;
+using testsupport::writeText;
+
 // 2024-01-15, the day the fixed-date tests call today.
-inline constexpr std::int32_t kToday = 738900;
+inline constexpr std::int32_t kToday = testsupport::kTestDay;
 
-// A folder of its own under the system's temporary folder, removed with it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// Writes text to a file, making its folders first.
-void writeText(const std::filesystem::path& file, const std::string& text);
-
-// A job database as the board finds it: an alias file naming a real (empty)
-// folder, and the table files served from memory as if they lay in it.
+// A job database as the board finds it: an alias file naming a real folder,
+// left empty on disk, and the table files served from memory as if they lay in it.
 struct JobFolder {
     // `aliasExtra` is added to the alias's section (e.g. "USER NAME=FRED\n").
     explicit JobFolder(const std::string& aliasExtra = "");
 
-    TempFolder temp;
+    testsupport::JobFolder disk;
     std::string dataFolder;
     std::string aliasFile;
     testsupport::MemoryOpener opener;
@@ -114,16 +105,8 @@ std::string current(engine::Table& table, const std::string& field);
 template <typename Action>
 std::string engineError(Action&& action)
 {
-    try {
-        action();
-    } catch (const engine::EngineError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "threw something other than EngineError: " << e.what();
-        return {};
-    }
-    ADD_FAILURE() << "expected an EngineError, nothing was thrown";
-    return {};
+    const auto error = testsupport::thrown<engine::EngineError>(std::forward<Action>(action));
+    return error ? error->what() : std::string();
 }
 
 } // namespace datatest

@@ -5,14 +5,11 @@
 # up to about 00:00:55 come before the nightly hour and leave the board up,
 # with the box open; the one about 00:01:00 or the next closes it.
 . "$(dirname "$0")/lib.sh"
-command -v faketime >/dev/null 2>&1 || { echo "SKIP: faketime is not installed"; exit $SKIP; }
+require_tools faketime
 
-start_screen
-make_database
-started=$(date +%s%N)
-start_board faketime "$(date +%F) 00:00:40"
-board=$(wait_window "Active Jobs" 30)
-press_keys "$board" s
+start_demo_board faketime "$(date +%F) 00:00:40"
+started=$BOARD_STARTED
+press_keys "$BOARD_WINDOW" s
 wait_window "Jobboard" 30 >/dev/null
 opened_ms=$((($(date +%s%N) - started) / 1000000))
 note "box open after $opened_ms ms"

@@ -3,12 +3,8 @@
 # click does not.
 . "$(dirname "$0")/lib.sh"
 
-start_screen
-make_database
-start_board
-
-id=$(wait_window "Active Jobs" 30)
-read -r x y _ _ < <(board_geometry "$id")
+start_demo_board
+read -r x y _ _ < <(board_geometry "$BOARD_WINDOW")
 xdotool mousemove $((x + 400)) $((y + 150)) sleep 0.1 click 1
 sleep 1
 kill -0 "$BOARD_PID" 2>/dev/null || fail "a single click ended the board"

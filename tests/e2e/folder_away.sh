@@ -5,10 +5,7 @@
 # ticks and the board runs on.
 . "$(dirname "$0")/lib.sh"
 
-start_screen
-make_database
-start_board
-wait_window "Active Jobs" 30 >/dev/null
+start_demo_board
 wait_first_tick 30 >/dev/null
 
 mv "$DATA" "$DATA.away"

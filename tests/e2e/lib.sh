@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: a virtual screen of their own, a job
-# database and alias in a temporary folder, the board started on them, and
-# helpers that wait for windows and for the board's exit. Sourced, not run.
+# database and alias in a temporary folder, the board started on them (all
+# three at once: start_demo_board), and helpers that wait for windows and for
+# the board's exit. Sourced, not run.
 #
 # Every wait has a limit; on any exit the board and the screen are stopped
 # and the temporary folder removed.
@@ -28,9 +29,15 @@ fail() {
 
 note() { echo "[$(date +%T)] $*"; }
 
-for tool in Xvfb xdotool xprop xdpyinfo; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-done
+# require_tools TOOL...: skips the script (status 77) when one is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
+  done
+}
+
+require_tools Xvfb xdotool xprop xdpyinfo
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/jobboard-e2e.XXXXXX")
 XVFB_PID=""
@@ -113,6 +120,20 @@ start_board() {
   screen_answers 30 || fail "the screen $DISPLAY went away before the board started: $(cat "$WORK/xvfb.log")"
   "$@" "$JOBBOARD" >"$WORK/board.log" 2>&1 &
   BOARD_PID=$!
+}
+
+# The common start: a screen, the demo database, and the board started on
+# them (behind a wrapper such as faketime when given), waited for until its
+# window shows: start_demo_board [wrapper args...]. Sets BOARD_STARTED (the
+# time of the start, ns) and BOARD_WINDOW (the window's id). Not run inside
+# $(...): what it sets must stay in the script's shell.
+# shellcheck disable=SC2034
+start_demo_board() {
+  start_screen
+  make_database
+  BOARD_STARTED=$(date +%s%N)
+  start_board "$@"
+  BOARD_WINDOW=$(wait_window "Active Jobs" 30)
 }
 
 # Prints the ids of the visible windows whose title is exactly $1.

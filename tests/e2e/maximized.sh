@@ -10,9 +10,7 @@
 # window naming a window that no longer exists; that is a bare server.
 . "$(dirname "$0")/lib.sh"
 : "${SCREEN_SIZE:?WxH}" "${MAXIMIZED_WM:?none or openbox}"
-for tool in xprop import convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-done
+require_tools xprop import convert
 screen_w=${SCREEN_SIZE%x*} screen_h=${SCREEN_SIZE#*x}
 
 start_screen
@@ -23,7 +21,7 @@ if [ "$MAXIMIZED_WM" = gone ]; then
   HELPER_PIDS+=($!)
 fi
 if [ "$MAXIMIZED_WM" != none ]; then
-  command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is not installed"; exit $SKIP; }
+  require_tools openbox
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   HELPER_PIDS+=($!)
   for _ in $(seq 100); do

@@ -2,13 +2,10 @@
 # Started at half past midnight (faketime), the board shows itself and
 # closes at its first tick, 5 s after start-up, with exit status 0.
 . "$(dirname "$0")/lib.sh"
-command -v faketime >/dev/null 2>&1 || { echo "SKIP: faketime is not installed"; exit $SKIP; }
+require_tools faketime
 
-start_screen
-make_database
-started=$(date +%s%N)
-start_board faketime "$(date +%F) 00:30:00"
-wait_window "Active Jobs" 30 >/dev/null
+start_demo_board faketime "$(date +%F) 00:30:00"
+started=$BOARD_STARTED
 shown=$(date +%s%N)
 wait_exit 30
 ended=$(date +%s%N)

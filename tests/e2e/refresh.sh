@@ -4,16 +4,10 @@
 # started afresh on the new tables shows. Without a change, a tick leaves the
 # picture as it was.
 . "$(dirname "$0")/lib.sh"
-if ! command -v import >/dev/null 2>&1 || ! command -v compare >/dev/null 2>&1; then
-  echo "SKIP: ImageMagick (import, compare) is not installed"
-  exit $SKIP
-fi
+require_tools import compare # ImageMagick
 : "${E2E_TABLES:?path of e2e_tables}"
 
-start_screen
-make_database
-start_board
-wait_window "Active Jobs" 30 >/dev/null
+start_demo_board
 wait_first_tick 30 >/dev/null
 xdotool mousemove 0 0 # the pointer away from the grid
 

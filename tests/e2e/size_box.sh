@@ -6,10 +6,7 @@
 
 expected="Form Height = 1012 Width = 1384"
 
-start_screen
-make_database
-start_board
-wait_window "Active Jobs" 30 >/dev/null
+start_demo_board
 wait_first_tick 30 >/dev/null # the first tick shows the board anew
 
 for keys in s alt+s; do

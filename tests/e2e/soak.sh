@@ -24,7 +24,7 @@ if [ "${SOAK_UNDER_CTEST:-}" = 1 ] && [ "${JOBBOARD_SOAK:-}" != 1 ]; then
   exit 77
 fi
 . "$(dirname "$0")/lib.sh"
-command -v faketime >/dev/null 2>&1 || { echo "SKIP: faketime is not installed"; exit $SKIP; }
+require_tools faketime
 : "${E2E_TABLES:?path of e2e_tables}"
 
 speed=${SOAK_SPEED:-250}

@@ -3,12 +3,9 @@
 # a frame, and its first tick makes it a window that stays on top.
 . "$(dirname "$0")/lib.sh"
 
-start_screen
-make_database
-started=$(date +%s%N)
-start_board
-
-id=$(wait_window "Active Jobs" 30)
+start_demo_board
+started=$BOARD_STARTED
+id=$BOARD_WINDOW
 read -r x y w h < <(board_geometry "$id")
 note "board window $id at $x,$y size ${w}x$h"
 [ "${w}x$h" = "1384x1012" ] || fail "size ${w}x$h, expected 1384x1012"

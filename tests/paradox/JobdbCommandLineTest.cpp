@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "DemoDatabase.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,13 @@ protected:
     // Runs in a folder of its own, so a word taken as a path shows up there.
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path()
-            / ("jobdb-line-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_previous = fs::current_path();
         fs::current_path(m_dir);
     }
     void TearDown() override
     {
+        // Out of the folder before it goes with the fixture.
         fs::current_path(m_previous);
-        fs::remove_all(m_dir);
     }
 
     int run(const std::vector<std::string>& words)
@@ -49,7 +45,8 @@ protected:
         return names;
     }
 
-    fs::path m_dir, m_previous;
+    testsupport::TempFolder m_temp{"jobdb-line"};
+    fs::path m_dir = m_temp.path(), m_previous;
     std::ostringstream m_out, m_err;
 };
 

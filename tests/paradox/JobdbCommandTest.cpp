@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "TableWriter.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ namespace {
 
 class JobdbCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("jobdb-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string write(const TableSpec& spec, const std::vector<Row>& rows)
     {
         const std::string stem = std::filesystem::path(spec.tableName).stem().string();
@@ -39,7 +30,8 @@ protected:
         return command(args, m_out, m_err);
     }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_temp{"jobdb-test"};
+    std::filesystem::path m_dir = m_temp.path();
     std::ostringstream m_out, m_err;
 };
 

@@ -3,6 +3,7 @@
 // memory running out. Each ends in a ParadoxError naming the file, at once.
 
 #include "TableSupport.h"
+#include "TempFolder.h"
 
 #include "ByteOrder.h"
 
@@ -11,8 +12,6 @@
 #include <future>
 #include <new>
 #include <thread>
-
-#include <random>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -27,31 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using paradox::ErrorKind;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        // Random names until one is new: the same on every system.
-        std::random_device random;
-        for (int i = 0; i < 100 && m_path.empty(); ++i) {
-            const auto candidate = fs::temp_directory_path() / ("jobboard-oddfiles-" + std::to_string(random()));
-            if (fs::create_directory(candidate))
-                m_path = candidate;
-        }
-        if (m_path.empty())
-            throw std::runtime_error("cannot make a temporary folder");
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string path() const { return m_path.string(); }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 paradox::ReadOptions realFiles()
 {
@@ -107,8 +82,8 @@ TEST(OddFiles, NamedPipeOrFolderInPlaceOfATableFileIsRefusedAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        paradox::writer::writeTable(folder.path(), "JOBS", paradox::writer::buildTable(jobSpec(3), jobRows(4)));
+        TempFolder folder("jobboard-oddfiles");
+        paradox::writer::writeTable(folder.path().string(), "JOBS", paradox::writer::buildTable(jobSpec(3), jobRows(4)));
         const std::string odd = folder.file(std::string("JOBS") + c.replaced);
         fs::remove(odd);
         if (c.folder)
@@ -176,7 +151,7 @@ TEST(OddFiles, HugeSparseFileIsJudgedByItsChainNotByItsClaims)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        TempFolder folder("jobboard-oddfiles");
         TableSpec spec = jobSpec();
         spec.blockKiB = 32;
         auto db = paradox::writer::buildTable(spec, jobRows(1)).at(".DB");

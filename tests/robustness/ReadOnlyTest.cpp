@@ -3,17 +3,16 @@
 // created, even where permissions would not stop it (tests run as root).
 
 #include "TableSupport.h"
+#include "TempFolder.h"
 
 #include "ByteSource.h"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,51 +51,32 @@ FolderState stateOf(const fs::path& folder)
 // A temporary folder holding a table, made read-only; removed at the end.
 class ReadOnlyFolder {
 public:
-    ReadOnlyFolder()
-    {
-#ifdef _WIN32
-        // No mkdtemp on Windows: random names until one is new.
-        std::random_device random;
-        for (int i = 0; i < 100 && m_path.empty(); ++i) {
-            const auto candidate = fs::temp_directory_path() / ("jobboard-readonly-" + std::to_string(random()));
-            if (fs::create_directory(candidate))
-                m_path = candidate;
-        }
-        if (m_path.empty())
-            throw std::runtime_error("cannot make a temporary folder");
-#else
-        std::string pattern = (fs::temp_directory_path() / "jobboard-readonly-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-#endif
-    }
     ~ReadOnlyFolder()
     {
+        // Writable again, so that the folder can be removed.
         std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
+        fs::permissions(path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    const fs::path& path() const { return m_path; }
+    const fs::path& path() const { return m_temp.path(); }
 
     // Old times make a write visible even within the clock's resolution.
     void freeze()
     {
         const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-        for (const auto& entry : fs::directory_iterator(m_path)) {
+        for (const auto& entry : fs::directory_iterator(path())) {
             fs::last_write_time(entry.path(), old);
             fs::permissions(entry.path(), fs::perms(0444));
         }
 #ifndef _WIN32
         // Windows has no read-only folders, and libstdc++ cannot set a
         // folder's time there; the check of the folder's time still holds.
-        fs::last_write_time(m_path, old);
-        fs::permissions(m_path, fs::perms(0555));
+        fs::last_write_time(path(), old);
+        fs::permissions(path(), fs::perms(0555));
 #endif
     }
 
 private:
-    fs::path m_path;
+    testsupport::TempFolder m_temp{"jobboard-readonly"};
 };
 
 TableSpec keyedJobs()

@@ -8,6 +8,7 @@
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
 #include "TableWriter.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -102,16 +103,7 @@ std::vector<std::uint8_t> sameHeader(const std::vector<std::uint8_t>& after,
 template <typename Action>
 std::optional<paradox::ParadoxError> errorFrom(Action&& action)
 {
-    try {
-        action();
-    } catch (const paradox::ParadoxError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "threw something other than ParadoxError: " << e.what();
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "expected a ParadoxError, nothing was thrown";
-    return std::nullopt;
+    return testsupport::thrown<paradox::ParadoxError>(std::forward<Action>(action));
 }
 
 } // namespace robustness

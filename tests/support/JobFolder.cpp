@@ -1,0 +1,67 @@
+#include "JobFolder.h"
+
+#include "DemoDatabase.h"
+
+#include <filesystem>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+JobFolder::JobFolder(const std::string& aliasExtra)
+    : m_temp("jobboard-jobs")
+    , m_data(m_temp.file("jobs"))
+    , m_aliasFile((m_temp.path() / "config" / "jobboard" / "aliases.ini").string())
+{
+    fs::create_directories(m_data);
+    writeText(m_aliasFile, "[TarrowData]\nDriver=PARADOX\nPath=" + m_data + "\n" + aliasExtra);
+}
+
+void JobFolder::writeTable(const std::string& stem, const paradox::writer::TableFiles& files)
+{
+    paradox::writer::writeTable(m_data, stem, files);
+}
+
+void JobFolder::writeJobs(const std::vector<paradox::writer::Row>& jobs)
+{
+    writeTable("OrderHead", paradox::writer::buildTable(demo::orderTableSpec(), jobs));
+}
+
+void JobFolder::writeDemo(std::int32_t today)
+{
+    writeJobs(demo::demoJobs(today));
+    writeDemoOptions();
+}
+
+void JobFolder::writeDemoOptions()
+{
+    writeTable("Options", paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions()));
+}
+
+void JobFolder::removeTable(const std::string& stem)
+{
+    for (const auto& entry : fs::directory_iterator(m_data))
+        if (entry.path().stem().string() == stem)
+            fs::remove(entry.path());
+}
+
+void JobFolder::takeFolderAway()
+{
+    fs::rename(m_data, m_data + ".away");
+}
+
+void JobFolder::bringFolderBack()
+{
+    fs::rename(m_data + ".away", m_data);
+}
+
+jobdata::DataModuleSettings JobFolder::settings() const
+{
+    jobdata::DataModuleSettings settings;
+    settings.aliasFiles = std::vector<std::string>{m_aliasFile};
+    settings.readOptions.sleep = [](std::chrono::milliseconds) {};
+    settings.opener = opener;
+    return settings;
+}
+
+} // namespace testsupport
