@@ -4,6 +4,9 @@
 //   e2e_tables invoice DIR N     OrderHead.DB: the demo jobs, the first N the
 //                                board lists (table order) marked invoiced
 //   e2e_tables options DIR K...  Options.DB: rows "Band K" for each K given
+//   e2e_tables jobs DIR N        a whole job database of N generated jobs
+//                                (OrderHead.DB with its memo and indexes,
+//                                Options.DB), for measuring the board at size
 
 #include "DemoDatabase.h"
 #include "TableWriter.h"
@@ -53,6 +56,15 @@ void options(const std::string& folder, const std::vector<int>& bands)
     paradox::writer::writeTable(folder, "Options", paradox::writer::buildTable(demo::optionsTableSpec(), rows));
 }
 
+void jobs(const std::string& folder, std::size_t count)
+{
+    const std::int32_t today = demo::localToday();
+    demo::writeDemoTables(folder, {
+        {"OrderHead", paradox::writer::buildTable(demo::orderTableSpec(), demo::generatedJobs(count, today, 20240501u))},
+        {"Options", paradox::writer::buildTable(demo::optionsTableSpec(), demo::demoOptions())},
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +73,10 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 3 && args[0] == "invoice") {
             invoice(args[1], std::stoi(args[2]));
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "jobs") {
+            jobs(args[1], static_cast<std::size_t>(std::stoul(args[2])));
             return 0;
         }
         if (args.size() >= 2 && args[0] == "options") {
@@ -77,6 +93,6 @@ int main(int argc, char** argv)
         std::cerr << "e2e_tables: " << e.what() << '\n';
         return 1;
     }
-    std::cerr << "usage: e2e_tables invoice DIR N | options DIR K...\n";
+    std::cerr << "usage: e2e_tables invoice DIR N | options DIR K... | jobs DIR N\n";
     return 2;
 }
