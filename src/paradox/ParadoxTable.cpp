@@ -391,11 +391,15 @@ const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
 {
     const std::uint32_t bs = m_header.blockSize;
     const std::uint32_t first = m_chain[place].number;
-    const std::uint32_t most = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / bs));
+    // Read ahead only for a reader going through the file in order (this
+    // block follows the last run read); one jumping about reads one block.
+    const bool inOrder = first == m_nextInOrder;
+    const std::uint32_t most = inOrder ? static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / bs)) : 1;
     std::uint32_t count = 1;
     while (count < most && first + count < m_slotOf.size() && m_slotOf[first + count] != 0
            && !m_cache.holds(m_slotOf[first + count] - 1))
         ++count;
+    m_nextInOrder = first + count;
     m_loadBuffer.resize(std::size_t(count) * bs);
     const auto source = m_options.opener->open(m_path);
     const std::size_t got = source->readAt(m_header.headerSize + std::uint64_t(first - 1) * bs, m_loadBuffer);

@@ -146,6 +146,7 @@ private:
     std::vector<std::uint32_t> m_records;      // per record: its place in m_chain << 16 | its slot in the block
     mutable BlockCache m_cache;                // verified bytes of blocks read on demand
     mutable std::vector<std::uint8_t> m_loadBuffer;
+    mutable std::uint32_t m_nextInOrder = 0;   // the block after the last run read on demand
     mutable std::vector<std::uint8_t> m_scanWindow;
 
     // Work space reused from one refresh to the next, so that a refresh that

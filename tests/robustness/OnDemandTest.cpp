@@ -60,8 +60,9 @@ TEST(OnDemand, ABlockRewrittenSinceTheRefreshIsNeverShown)
     EXPECT_EQ(nameOf(*table, 349), "Job 350 edited");
 }
 
-// A read takes the blocks after the one asked for; one of those that changed
-// must not be kept as if it were the accepted state.
+// A reader going through the blocks in file order gets the blocks after the
+// one it asks for in the same read; one of those that changed must not be
+// kept as if it were the accepted state.
 TEST(OnDemand, ABlockReadAheadThatChangedIsNotKept)
 {
     LiveFolder live;
@@ -70,7 +71,8 @@ TEST(OnDemand, ABlockReadAheadThatChangedIsNotKept)
     const auto table = live.open();
     live.db() = editedInPlace(before, {351});
 
-    EXPECT_EQ(nameOf(*table, 349), "Job 350");
+    EXPECT_EQ(nameOf(*table, 348), "Job 349");
+    EXPECT_EQ(nameOf(*table, 349), "Job 350"); // in file order: the blocks after it come too
     live.resetCounts();
     EXPECT_EQ(nameOf(*table, 351), "Job 352"); // read ahead with block 350, still the same
     EXPECT_EQ(live.folder.opens, 0);
