@@ -266,6 +266,16 @@ const FilterExpression* Table::activeFilter() const
 // (which takes the facts of the new state as it reads it) and read again.
 void Table::readFacts()
 {
+    // The refresh may open the table again (a restructure), which reads the
+    // facts in turn; that inner read does not refresh again, so a writer
+    // restructuring without pause cannot make the calls nest without end.
+    const bool outer = !m_readingFacts;
+    m_readingFacts = true;
+    struct Done {
+        Table& t;
+        bool outer;
+        ~Done() { if (outer) t.m_readingFacts = false; }
+    } done{*this, outer};
     for (int attempt = 0;; ++attempt) {
         RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
         try {
@@ -273,7 +283,7 @@ void Table::readFacts()
             takeFacts(facts, nullptr);
             return;
         } catch (const paradox::StaleBlockError& e) {
-            if (attempt + 1 >= std::max(1, m_readOptions.attempts))
+            if (!outer || attempt + 1 >= std::max(1, m_readOptions.attempts))
                 throw EngineError(e);
         } catch (const paradox::ParadoxError& e) {
             throw EngineError(e);

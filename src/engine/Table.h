@@ -170,6 +170,7 @@ private:
     // The store took a new layout that the table could not be bound to: its
     // rows are gone and every refresh opens the table again until one binds.
     bool m_mustReopen = false;
+    bool m_readingFacts = false; // readFacts() is running (see there)
 
     std::vector<DataSource*> m_sources;
 };
