@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   ccache                # repeated builds (test runs, clean checkouts) reuse compiled objects
   libgtest-dev          # unit tests
+  libxxhash-dev         # XXH3 block digests (header-only, also for the Windows build)
   pxlib-dev             # tests and benchmarks only: an independent Paradox writer/reader
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers
   qt6-base-dev libgl-dev    # the board's window, grid, timer and boxes

@@ -30,6 +30,7 @@ install_packages() {
     cmake ninja-build python3
     g++-mingw-w64-x86-64-posix   # the cross compiler (posix threads: std::this_thread)
     googletest                   # GoogleTest's sources, built here for Windows
+    libxxhash-dev                # XXH3, header-only, used by the reader
     wine wine64                  # runs the Windows programs; no display needed
   )
   local missing=() p

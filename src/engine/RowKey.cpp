@@ -13,9 +13,8 @@ RowKeyLayout::RowKeyLayout(std::vector<KeyPart> parts)
         m_bytes += p.width;
 }
 
-void RowKeyLayout::build(const paradox::ParadoxTable& table, std::size_t row, std::uint8_t* out) const
+void RowKeyLayout::build(std::span<const std::uint8_t> record, std::size_t row, std::uint8_t* out) const
 {
-    const auto record = table.record(row);
     for (const auto& p : m_parts) {
         const std::uint8_t* from = record.data() + p.offset;
         if (p.text) {

@@ -30,9 +30,10 @@ public:
     RowKeyLayout(std::vector<KeyPart> parts);
 
     std::size_t keyBytes() const { return m_bytes; }
-    // Writes the key of record `row` (keyBytes() bytes); the last 4 bytes are
-    // the record's position so that no two rows compare equal.
-    void build(const paradox::ParadoxTable& table, std::size_t row, std::uint8_t* out) const;
+    // Writes the key of record `row`, whose bytes are `record` (keyBytes()
+    // bytes); the last 4 bytes are the record's position so that no two rows
+    // compare equal.
+    void build(std::span<const std::uint8_t> record, std::size_t row, std::uint8_t* out) const;
     // The same without the position: what identifies the row's place in order.
     std::size_t orderBytes() const { return m_bytes - 4; }
 

@@ -28,31 +28,30 @@ std::int32_t dayOf(const paradox::Value& v)
 
 bool StoredRow::isBlank(int field) const
 {
-    return m_store.isBlank(m_record, column(field));
+    return m_store.isBlankIn(m_record, column(field));
 }
 
 std::string StoredRow::text(int field) const
 {
-    return paradox::valueText(m_store.value(m_record, column(field)));
+    return paradox::valueText(m_store.valueIn(m_record, column(field)));
 }
 
 double StoredRow::number(int field) const
 {
-    return numberOf(m_store.value(m_record, column(field)));
+    return numberOf(m_store.valueIn(m_record, column(field)));
 }
 
 bool StoredRow::flag(int field) const
 {
     // Logical fields are one byte: read it without building a value.
-    const auto bytes = m_store.fieldBytes(m_record, column(field));
     if (m_fields[static_cast<std::size_t>(field)]->storedType() == paradox::FieldType::Logical)
-        return paradox::decodeLogical(bytes[0]).value_or(false);
-    return numberOf(m_store.value(m_record, column(field))) != 0;
+        return paradox::decodeLogical(m_record[m_store.fields()[column(field)].offset]).value_or(false);
+    return numberOf(m_store.valueIn(m_record, column(field))) != 0;
 }
 
 std::int32_t StoredRow::day(int field) const
 {
-    return dayOf(m_store.value(m_record, column(field)));
+    return dayOf(m_store.valueIn(m_record, column(field)));
 }
 
 } // namespace engine

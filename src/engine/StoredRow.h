@@ -5,14 +5,17 @@
 #include "ParadoxTable.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
 
-// One stored record seen through a table's declared fields, for the filter.
+// One stored record (its bytes, as the store read them) seen through a
+// table's declared fields, for the filter.
 class StoredRow final : public FilterRow {
 public:
-    StoredRow(const paradox::ParadoxTable& store, const std::vector<std::unique_ptr<Field>>& fields, std::size_t record)
+    StoredRow(const paradox::ParadoxTable& store, const std::vector<std::unique_ptr<Field>>& fields,
+              std::span<const std::uint8_t> record)
         : m_store(store), m_fields(fields), m_record(record) {}
 
     bool isBlank(int field) const override;
@@ -25,7 +28,7 @@ private:
     std::size_t column(int field) const { return m_fields[static_cast<std::size_t>(field)]->column(); }
     const paradox::ParadoxTable& m_store;
     const std::vector<std::unique_ptr<Field>>& m_fields;
-    std::size_t m_record;
+    std::span<const std::uint8_t> m_record;
 };
 
 // Reading a stored value as a declared kind wants.

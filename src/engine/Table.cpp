@@ -5,7 +5,7 @@
 #include "EngineError.h"
 #include "ParadoxError.h"
 #include "OpenDiagnosis.h"
-#include "StoredRow.h"
+#include "RecordFacts.h"
 #include "TableShape.h"
 #include "ValueText.h"
 
@@ -125,8 +125,7 @@ void Table::open()
         m_filtered = false;
         m_filter.reset();
         m_filterText.clear();
-        rebuildKeys(nullptr);
-        rebuildRows();
+        readFacts();
         m_cursor.first();
     } catch (...) {
         close();
@@ -143,6 +142,8 @@ void Table::close()
     m_indexes.clear();
     m_index.reset();
     m_keys.clear();
+    m_passes.clear();
+    m_identities.clear();
     m_order.clear();
     m_cursor = RowCursor{};
     m_paintRow = -1;
@@ -243,60 +244,87 @@ Field* Table::findField(std::string_view name) const
     return nullptr;
 }
 
-bool Table::passes(std::size_t record) const
+const FilterExpression* Table::activeFilter() const
 {
-    if (!m_filtered || !m_filter)
-        return true;
-    return m_filter->matches(StoredRow(*m_store, m_fields, record));
+    return m_filtered && m_filter ? &*m_filter : nullptr;
 }
 
-void Table::rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks)
+// The facts of every record, from one read of the store's accepted state.
+// When the file moved on since that state was taken, the table is refreshed
+// (which takes the facts of the new state as it reads it) and read again.
+void Table::readFacts()
 {
-    const std::size_t n = m_store->recordCount();
+    // The refresh may open the table again (a restructure), which reads the
+    // facts in turn; that inner read does not refresh again, so a writer
+    // restructuring without pause cannot make the calls nest without end.
+    const bool outer = !m_readingFacts;
+    m_readingFacts = true;
+    struct Done {
+        Table& t;
+        bool outer;
+        ~Done() { if (outer) t.m_readingFacts = false; }
+    } done{*this, outer};
+    for (int attempt = 0;; ++attempt) {
+        RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
+        try {
+            m_store->scan(facts);
+            takeFacts(facts, nullptr);
+            return;
+        } catch (const paradox::StaleBlockError& e) {
+            if (!outer || attempt + 1 >= std::max(1, m_readOptions.attempts))
+                throw EngineError(e);
+        } catch (const paradox::ParadoxError& e) {
+            throw EngineError(e);
+        }
+        refresh();
+    }
+}
+
+// Takes the facts of a new state and puts the records in order. With
+// `onlyBlocks` (the records kept their places) only records of those blocks
+// can have moved: they are taken out, sorted among themselves and merged back.
+void Table::takeFacts(RecordFacts& facts, const std::vector<std::uint16_t>* onlyBlocks)
+{
+    m_keys.swap(facts.keys);
+    m_passes.swap(facts.passes);
+    m_identities.swap(facts.identities);
+    const std::size_t n = m_passes.size();
     const std::size_t kb = m_layout.keyBytes();
     auto less = [this, kb](std::uint32_t a, std::uint32_t b) {
         return compareKeys(keyOf(a), keyOf(b), kb) < 0;
     };
-    if (!onlyBlocks || m_keys.size() != n * kb) {
-        m_keys.resize(n * kb);
-        for (std::size_t r = 0; r < n; ++r)
-            m_layout.build(*m_store, r, m_keys.data() + r * kb);
+    if (!onlyBlocks || m_order.size() != n) {
         m_order.resize(n);
         std::iota(m_order.begin(), m_order.end(), 0u);
         std::sort(m_order.begin(), m_order.end(), less);
+        rebuildRows();
         return;
     }
-    // Only records in changed blocks get new keys; they are taken out of the
-    // order, sorted among themselves and merged back.
     std::vector<std::uint8_t> touched(n, 0);
     std::vector<std::uint32_t> moved;
     for (std::size_t r = 0; r < n; ++r)
         if (std::binary_search(onlyBlocks->begin(), onlyBlocks->end(), m_store->blockOf(r))) {
             touched[r] = 1;
             moved.push_back(static_cast<std::uint32_t>(r));
-            m_layout.build(*m_store, r, m_keys.data() + r * kb);
         }
-    if (moved.empty())
-        return;
-    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [&](std::uint32_t r) { return touched[r] != 0; }),
-                  m_order.end());
-    std::sort(moved.begin(), moved.end(), less);
-    const auto middle = static_cast<std::ptrdiff_t>(m_order.size());
-    m_order.insert(m_order.end(), moved.begin(), moved.end());
-    std::inplace_merge(m_order.begin(), m_order.begin() + middle, m_order.end(), less);
+    if (!moved.empty()) {
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [&](std::uint32_t r) { return touched[r] != 0; }),
+                      m_order.end());
+        std::sort(moved.begin(), moved.end(), less);
+        const auto middle = static_cast<std::ptrdiff_t>(m_order.size());
+        m_order.insert(m_order.end(), moved.begin(), moved.end());
+        std::inplace_merge(m_order.begin(), m_order.begin() + middle, m_order.end(), less);
+    }
+    rebuildRows();
 }
 
 void Table::rebuildRows()
 {
     auto& rows = m_cursor.mutableRows();
     rows.clear();
-    try {
-        for (const std::uint32_t r : m_order)
-            if (passes(r))
-                rows.push_back(r);
-    } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e);
-    }
+    for (const std::uint32_t r : m_order)
+        if (m_passes[r] != 0)
+            rows.push_back(r);
 }
 
 std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
@@ -309,8 +337,11 @@ std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
         const std::uint8_t* k = keyOf(record);
         return {k + indexBytes, k + m_layout.orderBytes()};
     }
-    const auto rec = m_store->record(record);
-    return {rec.begin(), rec.end()};
+    // One without a key knows a record only by its bytes, kept as their digest.
+    const std::uint64_t digest = m_identities.at(record);
+    std::vector<std::uint8_t> identity(sizeof digest);
+    std::memcpy(identity.data(), &digest, sizeof digest);
+    return identity;
 }
 
 std::optional<Table::JobValues> Table::valuesOf(std::size_t record) const
@@ -363,6 +394,8 @@ int Table::findJob(const JobValues& job) const
 void Table::dropRows()
 {
     m_keys.clear();
+    m_passes.clear();
+    m_identities.clear();
     m_order.clear();
     m_cursor.mutableRows().clear();
     m_cursor.reposition(-1, 0);
@@ -378,8 +411,7 @@ void Table::reopen(const std::optional<JobValues>& job, int place)
     const int oldPosition = m_cursor.current();
     adopt(std::move(opened));
     try {
-        rebuildKeys(nullptr);
-        rebuildRows();
+        readFacts();
     } catch (...) {
         dropRows(); // half-built rows are not shown
         throw;
@@ -450,9 +482,10 @@ void Table::refresh()
     }
 
     paradox::RefreshResult result;
+    RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
     try {
         const LayoutGuard::Watch watch(m_guard, m_storePath, m_store->header());
-        result = m_store->refresh();
+        result = m_store->refresh(&facts);
     } catch (const LayoutGuard::LayoutMoved&) {
         // The store has read nothing and holds the last good rows, which
         // stay should the new layout not bind.
@@ -472,10 +505,8 @@ void Table::refresh()
         }
         return;
     }
-    if (result.changed) {
-        rebuildKeys(result.layoutChanged ? nullptr : &result.changedBlocks);
-        rebuildRows();
-    }
+    if (result.changed)
+        takeFacts(facts, result.layoutChanged ? nullptr : &result.changedBlocks);
     m_cursor.reposition(positionAfterRefresh(orderKey, identity, currentRecord, hadCurrent,
                                              keyed, result.layoutChanged), place);
     // The records are read through the same layout, but the index chosen at
@@ -499,23 +530,38 @@ void Table::setFilter(const std::string& text)
         m_filterText = text;
         return;
     }
-    if (!m_filter || text != m_filterText)
-        m_filter = FilterExpression::parse(text, m_filterFields);
+    // The same condition again selects the same rows: nothing to read, but
+    // the cursor goes back to the first of them as after any filter change.
+    if (m_filter && text == m_filterText) {
+        if (m_filtered)
+            first();
+        return;
+    }
+    m_filter = FilterExpression::parse(text, m_filterFields);
     m_filterText = text;
     if (m_filtered) {
-        rebuildRows();
+        readFacts();
         first();
     }
 }
 
 void Table::setFiltered(bool on)
 {
+    const bool was = m_filtered;
     m_filtered = on;
     if (!active())
         return;
-    if (on && !m_filter && !m_filterText.empty())
+    bool parsed = false;
+    if (on && !m_filter && !m_filterText.empty()) {
         m_filter = FilterExpression::parse(m_filterText, m_filterFields);
-    rebuildRows();
+        parsed = true;
+    }
+    // Switched to what it already was: the rows held are those rows.
+    if (was == on && !parsed) {
+        first();
+        return;
+    }
+    readFacts();
     first();
 }
 
@@ -600,7 +646,7 @@ bool Table::locate(std::string_view fieldName, const std::string& value)
             const RowKeyLayout layout = makeLayout(*m_store, columns, other->descendingFields, false);
             std::vector<std::uint8_t> keys(m_store->recordCount() * layout.keyBytes());
             for (const auto r : rows)
-                layout.build(*m_store, r, keys.data() + r * layout.keyBytes());
+                layout.build(m_store->record(r), r, keys.data() + r * layout.keyBytes());
             order.assign(rows.begin(), rows.end());
             std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
                 return compareKeys(keys.data() + a * layout.keyBytes(), keys.data() + b * layout.keyBytes(),

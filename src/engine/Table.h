@@ -18,6 +18,7 @@
 namespace engine {
 
 class Database;
+class RecordFacts;
 
 // A table component: one stored table opened through a database, its
 // declared fields bound by name, its rows in the order of a chosen index,
@@ -136,8 +137,9 @@ private:
     void dropRows();
     int positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                              std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const;
-    void rebuildKeys(const std::vector<std::uint16_t>* onlyBlocks);
-    bool passes(std::size_t record) const;
+    const FilterExpression* activeFilter() const;
+    void readFacts();
+    void takeFacts(RecordFacts& facts, const std::vector<std::uint16_t>* onlyBlocks);
     void rebuildRows();
     std::vector<std::uint8_t> identityOf(std::size_t record) const;
     const std::uint8_t* keyOf(std::size_t record) const { return m_keys.data() + record * m_layout.keyBytes(); }
@@ -166,12 +168,15 @@ private:
 
     RowKeyLayout m_layout;
     std::vector<std::uint8_t> m_keys;      // one key per stored record
+    std::vector<std::uint8_t> m_passes;    // per stored record: 1 when it passes the filter
+    std::vector<std::uint64_t> m_identities; // per stored record of a keyless table: its bytes' digest
     std::vector<std::uint32_t> m_order;    // every record, in index order
     RowCursor m_cursor;                    // the rows that pass, with current and window
     int m_paintRow = -1;
     // The store took a new layout that the table could not be bound to: its
     // rows are gone and every refresh opens the table again until one binds.
     bool m_mustReopen = false;
+    bool m_readingFacts = false; // readFacts() is running (see there)
 
     std::vector<DataSource*> m_sources;
 };

@@ -17,11 +17,18 @@ namespace paradox {
 
 namespace {
 
-// A visit's bytes are in the pending blocks when this bit is set, else in
-// the image's slot.
-constexpr std::uint32_t kPending = 0x80000000u;
+// An on-demand read takes the blocks that follow in the file too, when they
+// are in the chain and not cached, up to this many bytes: a reader going
+// through the records in chain order then costs one read per run.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 } // namespace
+
+StaleBlockError::StaleBlockError(const std::string& file, std::uint32_t block)
+    : ParadoxError(ErrorKind::Inconsistent, file,
+                   "block " + std::to_string(block) + " changed since the table was last read")
+{
+}
 
 ParadoxTable::ParadoxTable(std::string path, ReadOptions options)
     : m_path(std::move(path))
@@ -40,18 +47,18 @@ ParadoxTable::~ParadoxTable() = default;
 std::unique_ptr<ParadoxTable> ParadoxTable::open(const std::string& path, ReadOptions options)
 {
     std::unique_ptr<ParadoxTable> table(new ParadoxTable(path, std::move(options)));
-    table->readConsistent(true, nullptr);
+    table->readConsistent(true, nullptr, nullptr);
     return table;
 }
 
-RefreshResult ParadoxTable::refresh()
+RefreshResult ParadoxTable::refresh(RecordSink* sink)
 {
     RefreshResult result;
-    readConsistent(false, &result);
+    readConsistent(false, &result, sink);
     return result;
 }
 
-void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
+void ParadoxTable::readConsistent(bool initial, RefreshResult* result, RecordSink* sink)
 {
     Attempt last;
     bool everStable = true;
@@ -59,7 +66,7 @@ void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
         for (int attempt = 0; attempt < m_options.attempts; ++attempt) {
             if (attempt > 0)
                 m_options.sleep(m_options.pause);
-            Attempt now = readOnce(initial, result);
+            Attempt now = readOnce(initial, result, sink);
             if (now.status == Attempt::Status::Done)
                 return;
             // A writer busy between two attempts shows as other bytes read,
@@ -82,11 +89,12 @@ void ParadoxTable::readConsistent(bool initial, RefreshResult* result)
                        "table kept changing while it was read (" + last.why + "); try again");
 }
 
-ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result)
+ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result, RecordSink* sink)
 {
     const auto source = m_options.opener->open(m_path);
     m_pendingBlocks.clear();
     m_visits.clear();
+    m_refillCount = 0;
     Pass pass;
     pass.size = source->size();
     pass.initial = initial;
@@ -104,7 +112,7 @@ ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result
     Digest digest;
     if (!pass.changing) {
         if (pass.failed() || pass.headerChanged || !m_pendingBlocks.empty())
-            readAgain(*source, pass, pass.failed() ? &digest : nullptr);
+            readAgain(*source, pass, pass.failed() ? &digest : nullptr, pass.failed() || pass.fresh ? nullptr : sink);
         else
             headerStill(*source, pass);
     }
@@ -148,8 +156,8 @@ void ParadoxTable::parseIfChanged(bool initial, Pass& pass)
 }
 
 // Follows the chain from the header's first block, reading only the blocks
-// it reaches, and checks it as it goes. Each block is kept as the image's
-// slot or as a pending copy (see keep()).
+// it reaches, and checks it as it goes. Of each block only its digest is
+// kept; a block whose digest differs from the accepted one is new.
 void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
 {
     const TableHeader& h = *pass.header;
@@ -157,22 +165,10 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
     const std::uint64_t dataBytes = pass.size > h.headerSize ? pass.size - h.headerSize : 0;
     pass.blocksInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.fileBlocks, (dataBytes + bs - 1) / bs));
     m_pendingBlocks.clear();
-    m_pendingBytes.clear();
-    m_pendingPresent.clear();
     m_visits.clear();
     m_newChain.clear();
     m_newRecords.clear();
     m_newSlotOf.assign(std::size_t(pass.blocksInFile) + 1, 0);
-    if (pass.fresh) {
-        // Room for the blocks the header says are in use, as far as the file
-        // holds them, so that each is copied once. Only room: a claim that
-        // the memory cannot cover just means growing as the chain is read.
-        try {
-            m_pendingBytes.reserve(std::size_t(std::min<std::uint32_t>(h.blocksInUse, pass.blocksInFile)) * bs);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-    }
 
     BlockWindow window(source, {h.headerSize, bs, pass.blocksInFile}, m_window);
     std::uint32_t number = h.firstBlock;
@@ -188,12 +184,15 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
         BlockWindow::Block got;
         if (!window.fetch(number, got))
             return pass.changed("the file got shorter while it was read");
-        m_visits.push_back({static_cast<std::uint16_t>(number), keep(number, got.bytes, got.present, pass)});
+        const std::span<const std::uint8_t> bytes(got.bytes, got.present);
+        m_visits.push_back({static_cast<std::uint16_t>(number), 0, got.present, blockDigest(bytes)});
         m_newSlotOf[number] = static_cast<std::uint32_t>(m_visits.size());
-        if (!checkBlock(number, std::span(got.bytes, got.present), pass))
+        if (!checkBlock(number, bytes, pass))
             return;
+        if (!sameAsAccepted(m_newChain.back(), pass))
+            m_pendingBlocks.push_back(static_cast<std::uint16_t>(number));
         total += m_newChain.back().count;
-        number = ControlBytes(std::span(got.bytes, got.present), m_path, "a block").u16(0);
+        number = ControlBytes(bytes, m_path, "a block").u16(0);
     }
     if (total != h.numRecords)
         return pass.fail("the header counts " + std::to_string(h.numRecords) + " records but the blocks hold "
@@ -202,8 +201,8 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
         return pass.fail("the block chain does not end where the header says");
 }
 
-// Checks one block of the chain against the one before it and adds it and
-// its records to the new chain.
+// Checks one block of the chain against the one before it and adds it (the
+// visit just made) and its records to the new chain.
 bool ParadoxTable::checkBlock(std::uint32_t number, std::span<const std::uint8_t> block, Pass& pass)
 {
     const TableHeader& h = *pass.header;
@@ -231,44 +230,32 @@ bool ParadoxTable::checkBlock(std::uint32_t number, std::span<const std::uint8_t
     if (6 + count * rs > block.size())
         throw ParadoxError(ErrorKind::Truncated, m_path,
                            "truncated: the file ends inside block " + std::to_string(number));
-    const std::uint32_t base = static_cast<std::uint32_t>(m_newChain.size()) * h.blockSize + 6;
-    m_newChain.push_back({static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(count)});
+    // A record is known by its block's place in the chain and its slot in
+    // the block, 16 bits each: a chain has at most 65,535 blocks, and a
+    // block of at most 32 KiB fewer records than that.
+    const auto place = static_cast<std::uint32_t>(m_newChain.size());
+    Block visited = m_visits.back();
+    visited.count = static_cast<std::uint16_t>(count);
+    m_newChain.push_back(visited);
     for (std::uint32_t s = 0; s < count; ++s)
-        m_newRecords.push_back(base + s * rs);
+        m_newRecords.push_back(place << 16 | s);
     return true;
 }
 
-// Where the block's bytes are kept: the image's slot when they are the ones
-// it holds, else a copy among the pending blocks.
-std::uint32_t ParadoxTable::keep(std::uint32_t number, const std::uint8_t* bytes, std::uint32_t present,
-                                 const Pass& pass)
+// Whether the block is, byte for byte (by its digest), one the last accepted
+// read had under the same number.
+bool ParadoxTable::sameAsAccepted(const Block& block, const Pass& pass) const
 {
-    const std::uint32_t bs = pass.header->blockSize;
-    if (!pass.fresh && number < m_slotOf.size() && m_slotOf[number] != 0) {
-        const std::uint32_t slot = m_slotOf[number] - 1;
-        if (m_present[slot] == present && std::memcmp(bytes, m_image.data() + std::size_t(slot) * bs, bs) == 0)
-            return slot;
-    }
-    m_pendingBlocks.push_back(static_cast<std::uint16_t>(number));
-    m_pendingPresent.push_back(present);
-    m_pendingBytes.insert(m_pendingBytes.end(), bytes, bytes + bs);
-    return kPending | static_cast<std::uint32_t>(m_pendingBlocks.size() - 1);
-}
-
-const std::uint8_t* ParadoxTable::keptBytes(std::uint32_t ref, std::uint32_t blockSize, std::uint32_t& present) const
-{
-    if (ref & kPending) {
-        const std::size_t k = ref & ~kPending;
-        present = m_pendingPresent[k];
-        return m_pendingBytes.data() + k * blockSize;
-    }
-    present = m_present[ref];
-    return m_image.data() + std::size_t(ref) * blockSize;
+    if (pass.fresh || block.number >= m_slotOf.size() || m_slotOf[block.number] == 0)
+        return false;
+    const Block& before = m_chain[m_slotOf[block.number] - 1];
+    return before.present == block.present && before.digest == block.digest;
 }
 
 // The header and every block this pass reached, read once more: they must
-// be what the pass read. `digest`, when given, takes the bytes read.
-bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* digest)
+// be what the pass read (by their digests). `digest`, when given, takes what
+// was read; `sink`, when given, every record, from this confirming read.
+bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* digest, RecordSink* sink)
 {
     m_headerAgain.resize(m_newHeaderBytes.size());
     if (source.readAt(0, m_headerAgain) != m_headerAgain.size() || m_headerAgain != m_newHeaderBytes) {
@@ -279,28 +266,62 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
         digest->add(pass.size);
         digest->add(m_newHeaderBytes);
     }
+    if (sink)
+        sink->begin(m_newRecords.size());
     if (!pass.header || m_visits.empty())
         return true;
+    m_refillCount = 0;
+    m_refillRoom = pass.fresh ? BlockCache::capacityFor(pass.header->blockSize) : m_cache.room();
     const std::uint32_t bs = pass.header->blockSize;
+    const std::uint32_t rs = pass.header->recordSize;
     BlockWindow window(source, {pass.header->headerSize, bs, pass.blocksInFile}, m_window);
-    for (const Visit& visit : m_visits) {
+    std::size_t row = 0;
+    for (std::size_t k = 0; k < m_visits.size(); ++k) {
+        const Block& visit = m_visits[k];
         BlockWindow::Block got;
         if (!window.fetch(visit.number, got)) {
             pass.changed("the file got shorter while it was read");
             return false;
         }
-        std::uint32_t present = 0;
-        const std::uint8_t* kept = keptBytes(visit.ref, bs, present);
-        if (got.present != present || std::memcmp(got.bytes, kept, present) != 0) {
+        if (got.present != visit.present || blockDigest(std::span(got.bytes, got.present)) != visit.digest) {
             pass.changed("block " + std::to_string(visit.number) + " changed while it was read");
             return false;
         }
         if (digest) {
             digest->add(visit.number);
-            digest->add(std::span(kept, present));
+            digest->add(visit.present);
+            digest->add(visit.digest);
         }
+        if (sink && k < m_newChain.size())
+            for (std::uint32_t s = 0; s < m_newChain[k].count; ++s)
+                sink->record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
+        keepForCache(visit, got.bytes, pass);
     }
     return true;
+}
+
+// Blocks read by a confirming read that the cache will want once the state
+// is taken: a cached block that changed (its new bytes replace the old, see
+// BlockCache::follow), and while the cache has room any other. A table that
+// fits the cache is so held whole, and its last good state stays readable
+// whatever the file does until a refresh succeeds.
+void ParadoxTable::keepForCache(const Block& visit, const std::uint8_t* bytes, const Pass& pass)
+{
+    const bool known = !pass.fresh && visit.number < m_slotOf.size() && m_slotOf[visit.number] != 0;
+    const bool cached = known && m_cache.holds(m_slotOf[visit.number] - 1);
+    if (cached && sameAsAccepted(visit, pass))
+        return;
+    if (!cached) {
+        if (m_refillRoom == 0)
+            return;
+        --m_refillRoom;
+    }
+    if (m_refillCount == m_refills.size())
+        m_refills.emplace_back();
+    BlockCache::Refill& refill = m_refills[m_refillCount++];
+    refill.number = visit.number;
+    refill.digest = visit.digest;
+    refill.bytes.assign(bytes, bytes + pass.header->blockSize);
 }
 
 // A pass that found nothing new checks only that the header did not move.
@@ -316,32 +337,29 @@ bool ParadoxTable::headerStill(const ByteSource& source, Pass& pass)
     return true;
 }
 
-// Consistent: make what the pass read the table's image.
+// Consistent: what the pass read becomes the accepted state.
 void ParadoxTable::commit(Pass& pass, RefreshResult* result)
 {
-    const std::uint32_t bs = pass.header->blockSize;
     const auto sameNumber = [](const Block& a, const Block& b) { return a.number == b.number; };
     const bool sameSlots = !pass.fresh
         && std::equal(m_chain.begin(), m_chain.end(), m_newChain.begin(), m_newChain.end(), sameNumber);
     const bool layoutChanged = pass.fresh || pass.headerChanged || !sameSlots
         || !std::equal(m_chain.begin(), m_chain.end(), m_newChain.begin(), m_newChain.end(),
                        [](const Block& a, const Block& b) { return a.count == b.count; });
+    const auto placeOf = [this](std::uint16_t number) -> long {
+        return number < m_newSlotOf.size() && m_newSlotOf[number] != 0 ? long(m_newSlotOf[number]) - 1 : -1;
+    };
+    const std::span<const BlockCache::Refill> refills(m_refills.data(), m_refillCount);
     if (pass.fresh) {
-        // Every block the chain reached is pending, in chain order: they are the image.
-        m_image.swap(m_pendingBytes);
-        m_present.swap(m_pendingPresent);
-    } else if (sameSlots) {
-        // Blocks that changed are replaced where they lie; no record of an
-        // unchanged block moves.
-        for (std::size_t k = 0; k < m_visits.size(); ++k)
-            if (m_visits[k].ref & kPending) {
-                const std::uint32_t p = m_visits[k].ref & ~kPending;
-                std::memcpy(m_image.data() + k * bs, m_pendingBytes.data() + std::size_t(p) * bs, bs);
-                m_present[k] = m_pendingPresent[p];
-            }
+        m_cache.reset(pass.header->blockSize, m_newChain.size());
     } else {
-        rebuildImage(bs);
+        const auto digestAt = [this](std::uint16_t number) { return m_newChain[m_newSlotOf[number] - 1].digest; };
+        m_cache.follow(m_newChain.size(), placeOf, digestAt, refills);
     }
+    m_cache.fill(placeOf, refills);
+    if (m_refillCount > 16) // the copies of an open or a large change: not kept as work space
+        m_refills = {};
+    m_refillCount = 0;
     m_chain.swap(m_newChain);
     m_records.swap(m_newRecords);
     m_slotOf.swap(m_newSlotOf);
@@ -358,23 +376,75 @@ void ParadoxTable::commit(Pass& pass, RefreshResult* result)
         std::sort(result->changedBlocks.begin(), result->changedBlocks.end());
     }
     if (pass.fresh) {
-        // What they hold now is the image of the table before, if any.
-        m_pendingBytes = {};
-        m_pendingPresent = {};
+        // What they hold now is the state of the table before, if any.
+        m_newChain = {};
+        m_newRecords = {};
+        m_newSlotOf = {};
     }
 }
 
-// The chain's blocks in their new order, from the image and the pending blocks.
-void ParadoxTable::rebuildImage(std::uint32_t blockSize)
+// Reads the block at chain place `place` and the blocks after it in the
+// file that the chain holds and the cache lacks; each is kept only when its
+// digest is the accepted one. Throws StaleBlockError when the one asked for
+// is not.
+const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
 {
-    std::vector<std::uint8_t> image(m_visits.size() * std::size_t(blockSize));
-    std::vector<std::uint32_t> present(m_visits.size());
-    for (std::size_t k = 0; k < m_visits.size(); ++k) {
-        const std::uint8_t* kept = keptBytes(m_visits[k].ref, blockSize, present[k]);
-        std::memcpy(image.data() + k * blockSize, kept, blockSize);
+    const std::uint32_t bs = m_header.blockSize;
+    const std::uint32_t first = m_chain[place].number;
+    // Read ahead only for a reader going through the file in order (this
+    // block follows the last run read); one jumping about reads one block.
+    const bool inOrder = first == m_nextInOrder;
+    const std::uint32_t most = inOrder ? static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / bs)) : 1;
+    std::uint32_t count = 1;
+    while (count < most && first + count < m_slotOf.size() && m_slotOf[first + count] != 0
+           && !m_cache.holds(m_slotOf[first + count] - 1))
+        ++count;
+    m_nextInOrder = first + count;
+    m_loadBuffer.resize(std::size_t(count) * bs);
+    const auto source = m_options.opener->open(m_path);
+    const std::size_t got = source->readAt(m_header.headerSize + std::uint64_t(first - 1) * bs, m_loadBuffer);
+    std::memset(m_loadBuffer.data() + got, 0, m_loadBuffer.size() - got);
+    const std::uint8_t* asked = nullptr;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t at = k == 0 ? place : m_slotOf[first + k] - 1;
+        const Block& block = m_chain[at];
+        const std::size_t from = std::size_t(k) * bs;
+        const auto present = static_cast<std::uint32_t>(got > from ? std::min<std::size_t>(bs, got - from) : 0);
+        const std::uint8_t* bytes = m_loadBuffer.data() + from;
+        const bool same = present == block.present && blockDigest(std::span(bytes, present)) == block.digest;
+        if (k == 0 && !same)
+            throw StaleBlockError(m_path, first);
+        if (same) {
+            const std::uint8_t* kept = m_cache.put(at, block.number, block.digest, bytes);
+            if (k == 0)
+                asked = kept;
+        }
     }
-    m_image.swap(image);
-    m_present.swap(present);
+    if (!asked) // no room to cache at all: the buffer holds it until the next load
+        asked = m_loadBuffer.data();
+    return asked;
+}
+
+void ParadoxTable::scan(RecordSink& sink) const
+{
+    const std::uint32_t bs = m_header.blockSize;
+    const std::uint32_t rs = m_header.recordSize;
+    sink.begin(m_records.size());
+    if (m_chain.empty())
+        return;
+    const auto source = m_options.opener->open(m_path);
+    const std::uint64_t dataBytes = source->size() > m_header.headerSize ? source->size() - m_header.headerSize : 0;
+    const auto blocksInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_header.fileBlocks, (dataBytes + bs - 1) / bs));
+    BlockWindow window(*source, {m_header.headerSize, bs, blocksInFile}, m_scanWindow);
+    std::size_t row = 0;
+    for (const Block& block : m_chain) {
+        BlockWindow::Block got;
+        if (block.number > blocksInFile || !window.fetch(block.number, got) || got.present != block.present
+            || blockDigest(std::span(got.bytes, got.present)) != block.digest)
+            throw StaleBlockError(m_path, block.number);
+        for (std::uint32_t s = 0; s < block.count; ++s)
+            sink.record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
+    }
 }
 
 } // namespace paradox

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BlockCache.h"
 #include "ByteSource.h"
 #include "CodePage.h"
 #include "Digest.h"
 #include "MemoFile.h"
+#include "ParadoxError.h"
 #include "ReadOptions.h"
 #include "TableHeader.h"
 #include "Value.h"
@@ -30,12 +32,41 @@ struct RefreshResult {
     std::vector<std::uint16_t> changedBlocks; // blocks whose bytes differ (chain order not implied)
 };
 
-// One Paradox table (.DB, and its .MB when a blob is read), held as a
-// consistent image of the record blocks its chain reaches. Each read follows
-// the chain from the header and compares every block with the image, so only
-// blocks that changed are replaced; a read that finds any change reads the
-// header and the whole chain again and takes it only when both agree. Nothing
-// in the data folder is ever written, created or locked.
+// Takes the records of a table in chain order, each as the bytes of the
+// state the table has accepted (see ParadoxTable::scan and refresh).
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // A read of every record begins: `count` records follow, rows 0..count-1.
+    // It can begin again (a read caught mid-write is read over): forget what
+    // the last one gave.
+    virtual void begin(std::size_t count) = 0;
+    // The record's bytes are valid during the call only.
+    virtual void record(std::size_t row, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// A record read on demand from a block that no longer holds what the table
+// accepted at its last read: the file changed since. Nothing of that block is
+// shown; the next refresh reads the new state.
+class StaleBlockError : public ParadoxError {
+public:
+    StaleBlockError(const std::string& file, std::uint32_t block);
+};
+
+// One Paradox table (.DB, and its .MB when a blob is read). What it holds of
+// the state it last accepted is small: per block of the chain its number,
+// record count and a 64-bit digest, and per record where it lies. Each read
+// follows the chain from the header and compares every block's digest with
+// the one accepted; a read that finds any change reads the header and the
+// whole chain again and takes it only when both agree.
+//
+// Values are read from the blocks on demand, and a block read so is used only
+// when its digest is still the accepted one; otherwise StaleBlockError. So a
+// value never mixes the accepted state with a later one. Blocks recently read
+// stay in a small cache of verified bytes, which a refresh keeps up to date
+// (a cached block that changed gets the bytes its refresh agreed on), so the
+// rows on show normally read without touching the file. Nothing in the data
+// folder is ever written, created or locked.
 class ParadoxTable {
 public:
     // Opens and reads the table. Throws ParadoxError.
@@ -51,6 +82,8 @@ public:
 
     // Records in the order of the block chain.
     std::size_t recordCount() const { return m_records.size(); }
+    // The record's bytes, read on demand: valid until the next call that
+    // reads a record. Throws StaleBlockError (see above) or ParadoxError.
     std::span<const std::uint8_t> record(std::size_t row) const;
     std::span<const std::uint8_t> fieldBytes(std::size_t row, std::size_t field) const;
     // Where the record lies: its block number and slot within the block.
@@ -60,35 +93,45 @@ public:
     // Decodes one value. Blob values are read from the .MB file now. Throws
     // ParadoxError when the memo file does not hold what the record points at.
     Value value(std::size_t row, std::size_t field) const;
+    // The same for the bytes of a record of this table given by the caller.
+    bool isBlankIn(std::span<const std::uint8_t> record, std::size_t field) const;
+    Value valueIn(std::span<const std::uint8_t> record, std::size_t field) const;
 
-    // Reads the table again. On failure it throws and keeps the last good image.
-    RefreshResult refresh();
+    // Every record of the accepted state, in chain order, read in large runs
+    // and each block checked against its digest. Throws StaleBlockError when
+    // the file no longer holds that state, or what `sink` throws.
+    void scan(RecordSink& sink) const;
+
+    // Reads the table again. On failure it throws and keeps the last good
+    // state. When the read finds a change and the records keep their layout
+    // (no structureChanged), `sink` is given every record of the new state,
+    // from the read that confirmed it, before the state is taken; what the
+    // sink throws leaves the last state in place.
+    RefreshResult refresh(RecordSink* sink = nullptr);
 
 private:
+    // A block of the chain as accepted: 16 bytes, whatever the block size.
     struct Block {
         std::uint16_t number;
         std::uint16_t count;
-    };
-    // A block the chain reached in the current pass, and where its bytes are.
-    struct Visit {
-        std::uint16_t number;
-        std::uint32_t ref; // kPending | index into the pending blocks, or a slot of the image
+        std::uint32_t present; // bytes of it the file holds
+        std::uint64_t digest;  // of those bytes
     };
     struct Pass;
     struct Attempt;
     ParadoxTable(std::string path, ReadOptions options);
-    void readConsistent(bool initial, RefreshResult* result);
-    Attempt readOnce(bool initial, RefreshResult* result);
+    void readConsistent(bool initial, RefreshResult* result, RecordSink* sink);
+    Attempt readOnce(bool initial, RefreshResult* result, RecordSink* sink);
     bool readHeader(const ByteSource& source, Pass& pass);
     void parseIfChanged(bool initial, Pass& pass);
     void walkChain(const ByteSource& source, Pass& pass);
     bool checkBlock(std::uint32_t number, std::span<const std::uint8_t> block, Pass& pass);
-    std::uint32_t keep(std::uint32_t number, const std::uint8_t* bytes, std::uint32_t present, const Pass& pass);
-    bool readAgain(const ByteSource& source, Pass& pass, Digest* digest);
+    bool sameAsAccepted(const Block& block, const Pass& pass) const;
+    bool readAgain(const ByteSource& source, Pass& pass, Digest* digest, RecordSink* sink);
+    void keepForCache(const Block& visit, const std::uint8_t* bytes, const Pass& pass);
     bool headerStill(const ByteSource& source, Pass& pass);
     void commit(Pass& pass, RefreshResult* result);
-    void rebuildImage(std::uint32_t blockSize);
-    const std::uint8_t* keptBytes(std::uint32_t ref, std::uint32_t blockSize, std::uint32_t& present) const;
+    const std::uint8_t* loadBlock(std::uint32_t place) const;
     Value blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& field) const;
     std::string memoPath() const;
 
@@ -98,24 +141,27 @@ private:
     TableHeader m_header;
     CodePage m_codePage = CodePage::byNumber(437);
     std::vector<std::uint8_t> m_headerBytes;   // the whole header as last read
-    std::vector<std::uint8_t> m_image;         // the chain's blocks in chain order: slot k at k * blockSize
-    std::vector<std::uint32_t> m_present;      // bytes of each slot's block present in the file
-    std::vector<Block> m_chain;                // slot k holds block m_chain[k]
-    std::vector<std::uint32_t> m_slotOf;       // block number -> its slot + 1; 0: not in the chain
-    std::vector<std::uint32_t> m_records;      // offset of each record in m_image
+    std::vector<Block> m_chain;                // the accepted chain, in chain order
+    std::vector<std::uint32_t> m_slotOf;       // block number -> its place in m_chain + 1; 0: not in the chain
+    std::vector<std::uint32_t> m_records;      // per record: its place in m_chain << 16 | its slot in the block
+    mutable BlockCache m_cache;                // verified bytes of blocks read on demand
+    mutable std::vector<std::uint8_t> m_loadBuffer;
+    mutable std::uint32_t m_nextInOrder = 0;   // the block after the last run read on demand
+    mutable std::vector<std::uint8_t> m_scanWindow;
 
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.
     std::vector<std::uint8_t> m_window;
-    std::vector<std::uint8_t> m_pendingBytes;     // changed blocks, whole, in chain order
-    std::vector<std::uint32_t> m_pendingPresent;  // bytes of each of them present in the file
-    std::vector<std::uint16_t> m_pendingBlocks;
+    std::vector<std::uint16_t> m_pendingBlocks;   // blocks new or changed in this pass
+    std::vector<Block> m_visits;                  // every block this pass read, the chain's and a faulty last one
     std::vector<std::uint8_t> m_newHeaderBytes;
     std::vector<std::uint8_t> m_headerAgain;
-    std::vector<Visit> m_visits;
     std::vector<Block> m_newChain;
     std::vector<std::uint32_t> m_newSlotOf;
     std::vector<std::uint32_t> m_newRecords;
+    std::vector<BlockCache::Refill> m_refills;    // new bytes of cached blocks that changed
+    std::size_t m_refillCount = 0;
+    std::size_t m_refillRoom = 0;                 // blocks the cache can still take
 };
 
 } // namespace paradox

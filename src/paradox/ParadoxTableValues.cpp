@@ -23,7 +23,12 @@ int ParadoxTable::fieldIndex(std::string_view name) const
 
 std::span<const std::uint8_t> ParadoxTable::record(std::size_t row) const
 {
-    return {m_image.data() + m_records.at(row), m_header.recordSize};
+    const std::uint32_t at = m_records.at(row);
+    const std::uint32_t place = at >> 16;
+    const std::uint8_t* block = m_cache.find(place);
+    if (!block)
+        block = loadBlock(place);
+    return {block + 6 + std::size_t(at & 0xFFFFu) * m_header.recordSize, m_header.recordSize};
 }
 
 std::span<const std::uint8_t> ParadoxTable::fieldBytes(std::size_t row, std::size_t field) const
@@ -34,13 +39,23 @@ std::span<const std::uint8_t> ParadoxTable::fieldBytes(std::size_t row, std::siz
 
 std::uint16_t ParadoxTable::blockOf(std::size_t row) const
 {
-    return m_chain[m_records.at(row) / m_header.blockSize].number;
+    return m_chain[m_records.at(row) >> 16].number;
 }
 
 bool ParadoxTable::isBlank(std::size_t row, std::size_t field) const
 {
+    return isBlankIn(record(row), field);
+}
+
+Value ParadoxTable::value(std::size_t row, std::size_t field) const
+{
+    return valueIn(record(row), field);
+}
+
+bool ParadoxTable::isBlankIn(std::span<const std::uint8_t> record, std::size_t field) const
+{
     const FieldInfo& f = m_header.fields.at(field);
-    const auto bytes = fieldBytes(row, field);
+    const auto bytes = ControlBytes(record, m_path, "a record").sub(f.offset, f.width);
     if (f.type == FieldType::Alpha)
         return bytes[0] == 0;
     if (isBlobType(f.type))
@@ -48,10 +63,10 @@ bool ParadoxTable::isBlank(std::size_t row, std::size_t field) const
     return allZero(bytes);
 }
 
-Value ParadoxTable::value(std::size_t row, std::size_t field) const
+Value ParadoxTable::valueIn(std::span<const std::uint8_t> record, std::size_t field) const
 {
     const FieldInfo& f = m_header.fields.at(field);
-    const auto bytes = fieldBytes(row, field);
+    const auto bytes = ControlBytes(record, m_path, "a record").sub(f.offset, f.width);
     switch (f.type) {
     case FieldType::Alpha: {
         const auto text = alphaBytes(bytes);

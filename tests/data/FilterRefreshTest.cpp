@@ -54,6 +54,27 @@ TEST(JobFilter, ActiveAndNotInvoicedWithBlanks)
     EXPECT_EQ(column(table, "OrderNo"), all);
 }
 
+// Filtering reads every record from the file again. When the order program
+// changed the table since it was read, the table takes the new state first
+// rather than filtering records of one state with keys of another.
+TEST(JobFilter, FilteringAfterTheFileChangedTakesTheNewState)
+{
+    std::vector<Job> jobs;
+    for (int i = 1; i <= 6; ++i)
+        jobs.push_back({"TM0" + std::to_string(i), "Job " + std::to_string(i), i, true, false});
+    JobFolder folder;
+    folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(jobs)));
+    OpenJobs open(folder);
+    open.open();
+    engine::Table& table = open.table;
+    table.setFilter(kBoardFilter);
+
+    jobs[2].invoiced = true;
+    folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(jobs)));
+    table.setFiltered(true);
+    EXPECT_EQ(column(table, "OrderNo"), (Names{"TM01", "TM02", "TM04", "TM05", "TM06"}));
+}
+
 TEST(JobFilter, SettingTheFilterAgainGoesBackToTheFirstPassingJob)
 {
     std::vector<Job> jobs;

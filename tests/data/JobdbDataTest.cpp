@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -87,6 +88,46 @@ TEST_F(JobdbOnData, JobsEscapesTabsAndLineBreaksInValues)
     const Outcome r = run(jobdb::runJobs, folder.settings());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Kerb\\tSet\tA \\\\ B\t\t\t\t\t\t\n");
+}
+
+// The jobs' values are read from OrderHead.DB while they are listed. The
+// order program rewrites it just as the listing reads its blocks (the last
+// time `jobs` opens it): the listing starts over on the new state rather
+// than printing the jobs read before with values of after.
+TEST_F(JobdbOnData, JobsStartsOverWhenTheTableChangesUnderItsListing)
+{
+    const TableSpec spec = demo::orderTableSpec();
+    auto renamed = demo::demoJobs(kToday);
+    const auto name = static_cast<std::size_t>(std::find_if(spec.columns.begin(), spec.columns.end(),
+                                                            [](const ColumnSpec& c) { return c.name == "Name"; })
+                                               - spec.columns.begin());
+    for (auto& job : renamed)
+        job[name] = std::get<std::string>(job[name]) + " (r)";
+    JobFolder changed;
+    changed.putDemo(kToday);
+    changed.put("OrderHead", buildTable(spec, renamed));
+    const Outcome expected = run(jobdb::runJobs, changed.settings());
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    JobFolder folder;
+    folder.putDemo(kToday);
+    const std::string table = folder.pathOf("OrderHead.DB");
+    int opens = 0;
+    folder.opener.onOpen = [&](const std::string& path) {
+        if (path == table)
+            ++opens;
+    };
+    ASSERT_EQ(run(jobdb::runJobs, folder.settings()).status, 0);
+    const int listing = opens;
+    opens = 0;
+    folder.opener.onOpen = [&](const std::string& path) {
+        if (path == table && ++opens == listing)
+            folder.put("OrderHead", buildTable(spec, renamed));
+    };
+    const Outcome r = run(jobdb::runJobs, folder.settings());
+    EXPECT_GT(opens, listing) << "the table was not read again";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected.out);
 }
 
 struct CommandFault {

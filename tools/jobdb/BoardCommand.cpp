@@ -6,6 +6,7 @@
 #include "ErrorText.h"
 #include "Field.h"
 #include "JobsDM.h"
+#include "ParadoxTable.h"
 #include "ValueText.h"
 
 #include <chrono>
@@ -71,7 +72,9 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
     int found = 5;
     const int status = runOnJobDatabase(settings, out, err, [&](jobdata::TJobsDM& dm) {
         // What the board does at its show: reset and load the band colours,
-        // then filter to active, uninvoiced jobs.
+        // then filter to active, uninvoiced jobs. (A listing that starts
+        // over forgets what the one before found.)
+        failure.clear();
         board::BandColours.resetAll("clNone");
         found = board::LoadBandColours(dm.OptionsTable);
         dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
@@ -83,6 +86,8 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
             board::RuleOutcome rule;
             try {
                 rule = board::colourRule(due.asDateTime(), now, board::BandColours);
+            } catch (const paradox::StaleBlockError&) {
+                throw; // the table changed under the listing: it starts over
             } catch (const std::exception& e) {
                 // The grid paints such a row in its own colours and reports once.
                 rule = board::RuleOutcome{};

@@ -4,7 +4,9 @@
 #include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
+#include "ParadoxTable.h"
 
+#include <algorithm>
 #include <exception>
 #include <ostream>
 
@@ -14,9 +16,19 @@ int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& 
                      const std::function<std::string(jobdata::TJobsDM&)>& makeText)
 {
     try {
-        jobdata::TJobsDM dm(settings);
-        out << makeText(dm);
-        return 0;
+        // The jobs' values are read from the tables as they are listed; when
+        // the order program changed a block meanwhile, the listing would mix
+        // two states, so it starts over on the tables as they are now.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                jobdata::TJobsDM dm(settings);
+                out << makeText(dm);
+                return 0;
+            } catch (const paradox::StaleBlockError&) {
+                if (attempt >= std::max(1, settings.readOptions.attempts))
+                    throw;
+            }
+        }
     } catch (const engine::EngineError& e) {
         // What lies behind the message, if anything, on the lines after it.
         err << app::startupMessage(e.what()) << '\n';
