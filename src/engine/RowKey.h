@@ -3,6 +3,7 @@
 #include "ParadoxTable.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -45,5 +46,13 @@ private:
 // The layout for an index's fields, followed by the primary key of a keyed table.
 RowKeyLayout makeLayout(const paradox::ParadoxTable& table, const std::vector<std::size_t>& indexFields,
                         const std::vector<bool>& descending, bool caseInsensitive);
+
+// Compares two keys of n bytes. memcmp may not be given a null pointer even
+// for no bytes, and the keys of an order without key fields are no bytes in
+// an empty vector, whose data() is null.
+inline int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::size_t n)
+{
+    return n == 0 ? 0 : std::memcmp(a, b, n);
+}
 
 } // namespace engine
