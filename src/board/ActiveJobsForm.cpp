@@ -6,6 +6,7 @@
 #include "DataModule.h"
 #include "EngineError.h"
 #include "JobsDM.h"
+#include "ParadoxTable.h"
 #include "ShellServices.h"
 #include "SystemColours.h"
 
@@ -198,12 +199,24 @@ void TActiveJobsForm::paintDone(std::exception_ptr failure)
     // A failure in a repaint is reported once the paint is over (a box
     // cannot open inside a paint), and only while it fails.
     if (!failure) {
+        m_staleRetick = false;
         m_shell.resolved(QStringLiteral("paint"));
         return;
     }
     FailureReport report;
     try {
         std::rethrow_exception(failure);
+    } catch (const paradox::StaleBlockError& e) {
+        // A row read after the last tick lies in a block the order program has
+        // rewritten since: nothing of it was shown. A tick now takes the new
+        // state and paints again; only if that paint meets the same is it
+        // reported, as any failure.
+        if (!m_staleRetick) {
+            m_staleRetick = true;
+            QTimer::singleShot(0, this, [this] { Timer1Timer(); });
+            return;
+        }
+        report = failureReport(e, QStringLiteral("paint"));
     } catch (const std::exception& e) {
         report = failureReport(e, QStringLiteral("paint"));
     } catch (...) {

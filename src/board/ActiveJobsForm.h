@@ -78,6 +78,7 @@ private:
     bool m_stayOnTop = false;
     bool m_placed = false;
     bool m_suppressShowRoutine = false;
+    bool m_staleRetick = false; // a tick asked for by a paint that met a changed block
     int m_showRuns = 0;
     std::optional<jobdata::ScopedBinding> m_binding;
 };

@@ -31,6 +31,7 @@ private slots:
     void restructureWhileTheBoardRuns_data();
     void restructureWhileTheBoardRuns();
     void aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce();
+    void rowsRewrittenSinceTheTickAreReadByANewTickNotReported();
     void failuresAreKnownByTheReadersFaultElseByTheirText();
 };
 
@@ -334,6 +335,40 @@ void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
     QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')));
     QCOMPARE(b.shell.count("error:paint"), 0);
     QCOMPARE(grid->lastPaint(), healthy);
+}
+
+void TickFailureTest::rowsRewrittenSinceTheTickAreReadByANewTickNotReported()
+{
+    // More jobs than the reader keeps checked blocks of, so that rows the
+    // grid has not shown yet are read from the file when first painted.
+    JobFolder folder;
+    const TableSpec spec = demo::orderTableSpec();
+    std::vector<Row> jobs = demo::generatedJobs(3000, testDay(), 7u);
+    auto writeJobs = [&] {
+        paradox::writer::writeTable(folder.dataFolder(), "OrderHead", paradox::writer::buildTable(spec, jobs));
+    };
+    writeJobs();
+    Board b(folder);
+    b.show();
+    b.tick();
+    QCoreApplication::processEvents();
+    engine::Table& table = b.module().JobsTable;
+    QVERIFY(table.recordCount() > 100);
+
+    // The order program renames every job (every block changes) after the
+    // tick; then the board is scrolled to rows it has not painted.
+    for (auto& row : jobs)
+        row[columnOf(spec, "Name")] = std::string("Renamed");
+    writeJobs();
+    b.shell.calls.clear();
+    table.last();
+    b.form().JobsGrid->repaintNow();
+
+    // No box: a tick reads the new state and the rows are painted from it.
+    QTRY_VERIFY2(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')));
+    QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:tick")), qPrintable(b.shell.calls.join(',')));
+    QCOMPARE(b.shell.count("error:paint"), 0);
+    QCOMPARE(table.findField("Name")->asString(), std::string("Renamed"));
 }
 
 void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()
