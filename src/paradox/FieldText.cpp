@@ -1,5 +1,6 @@
 #include "FieldText.h"
 
+#include "ByteOrder.h"
 #include "FieldCodec.h"
 #include "ValueText.h"
 
@@ -7,8 +8,14 @@ namespace paradox {
 
 void appendFieldText(std::string& out, const ParadoxTable& table, std::size_t row, std::size_t field)
 {
+    appendFieldTextIn(out, table, table.record(row), field);
+}
+
+void appendFieldTextIn(std::string& out, const ParadoxTable& table, std::span<const std::uint8_t> record,
+                       std::size_t field)
+{
     const FieldInfo& f = table.fields().at(field);
-    const auto bytes = table.fieldBytes(row, field);
+    const auto bytes = ControlBytes(record, table.path(), "a record").sub(f.offset, f.width);
     switch (f.type) {
     case FieldType::Alpha:
         table.codePage().appendUtf8(out, alphaBytes(bytes), table.path());
@@ -39,7 +46,7 @@ void appendFieldText(std::string& out, const ParadoxTable& table, std::size_t ro
         return;
     default:
         // Decimals, byte strings and blobs: rarer, and read as values.
-        appendValueText(out, table.value(row, field));
+        appendValueText(out, table.valueIn(record, field));
         return;
     }
 }

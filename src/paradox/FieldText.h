@@ -3,6 +3,8 @@
 #include "ParadoxTable.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace paradox {
@@ -12,5 +14,9 @@ namespace paradox {
 // straight from the record's bytes, with no value or string made for them.
 // Throws ParadoxError as value() does.
 void appendFieldText(std::string& out, const ParadoxTable& table, std::size_t row, std::size_t field);
+// The same for a record of the table whose bytes the caller holds (one a
+// scan hands over).
+void appendFieldTextIn(std::string& out, const ParadoxTable& table, std::span<const std::uint8_t> record,
+                       std::size_t field);
 
 } // namespace paradox

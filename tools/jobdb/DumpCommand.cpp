@@ -53,6 +53,9 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 
 namespace {
 
+// Passes over a table that keeps changing before the dump gives up.
+constexpr int kScanAttempts = 4;
+
 bool needsEscape(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == '\\';
@@ -81,16 +84,44 @@ void escapeTail(std::string& out, std::size_t from)
     }
 }
 
+// Formats each record a scan hands over as one line of the dump.
+class DumpLines final : public paradox::RecordSink {
+public:
+    DumpLines(const paradox::ParadoxTable& table, std::string& text) : m_table(table), m_text(text)
+    {
+        // Only texts and memos can hold what needs escaping; numbers, dates
+        // and hex never do.
+        for (const auto& f : table.fields())
+            m_textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
+    }
+
+    void begin(std::size_t) override { m_text.resize(m_start); }
+    void record(std::size_t, std::span<const std::uint8_t> bytes) override
+    {
+        for (std::size_t f = 0; f < m_textual.size(); ++f) {
+            if (f) m_text += '\t';
+            const std::size_t from = m_text.size();
+            paradox::appendFieldTextIn(m_text, m_table, bytes, f);
+            if (m_textual[f])
+                escapeTail(m_text, from);
+        }
+        m_text += '\n';
+    }
+
+private:
+    const paradox::ParadoxTable& m_table;
+    std::string& m_text;
+    std::size_t m_start = m_text.size(); // where the records' lines begin
+    std::vector<bool> m_textual;
+};
+
 // The dump's text: the field names, then one line per record, the values
-// separated by tabs, all in one buffer.
-std::string dumpText(const paradox::ParadoxTable& table)
+// separated by tabs, all in one buffer. The records come from one checked
+// pass over the state the open accepted; should the file move on before that
+// pass, the table is read again and the pass made over.
+std::string dumpText(paradox::ParadoxTable& table)
 {
     const auto& fields = table.fields();
-    // Only texts and memos can hold what needs escaping; numbers, dates and
-    // hex never do.
-    std::vector<bool> textual;
-    for (const auto& f : fields)
-        textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
     std::string text;
     // Room for about what the records hold, so the buffer seldom grows.
     text.reserve(table.recordCount() * (table.header().recordSize + fields.size() * 2) + 4096);
@@ -99,17 +130,17 @@ std::string dumpText(const paradox::ParadoxTable& table)
         text += escapeField(fields[f].name);
     }
     text += '\n';
-    for (std::size_t r = 0; r < table.recordCount(); ++r) {
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (f) text += '\t';
-            const std::size_t from = text.size();
-            paradox::appendFieldText(text, table, r, f);
-            if (textual[f])
-                escapeTail(text, from);
+    DumpLines lines(table, text);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            table.scan(lines);
+            return text;
+        } catch (const paradox::StaleBlockError&) {
+            if (attempt >= kScanAttempts)
+                throw;
         }
-        text += '\n';
+        table.refresh();
     }
-    return text;
 }
 
 } // namespace
