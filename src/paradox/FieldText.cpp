@@ -6,13 +6,8 @@
 
 namespace paradox {
 
-void appendFieldText(std::string& out, const ParadoxTable& table, std::size_t row, std::size_t field)
-{
-    appendFieldTextIn(out, table, table.record(row), field);
-}
-
-void appendFieldTextIn(std::string& out, const ParadoxTable& table, std::span<const std::uint8_t> record,
-                       std::size_t field)
+void appendFieldText(std::string& out, const ParadoxTable& table, std::span<const std::uint8_t> record,
+                     std::size_t field)
 {
     const FieldInfo& f = table.fields().at(field);
     const auto bytes = ControlBytes(record, table.path(), "a record").sub(f.offset, f.width);

@@ -52,7 +52,7 @@ TEST(FieldText, EveryTypeGivesTheTextItsValueGives)
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t f = 0; f < spec.columns.size(); ++f) {
             std::string text = "before|";
-            appendFieldText(text, *table, r, f);
+            appendFieldText(text, *table, table->record(r), f);
             EXPECT_EQ(text, "before|" + valueText(table->value(r, f))) << "row " << r << ", " << spec.columns[f].name;
         }
 }
