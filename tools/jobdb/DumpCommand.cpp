@@ -11,11 +11,30 @@
 
 namespace jobdb {
 
-std::string escapeField(const std::string& text)
+namespace {
+
+// Passes over a table that keeps changing before the dump gives up.
+constexpr int kScanAttempts = 4;
+
+bool needsEscape(char c)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
+    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
+}
+
+// Escapes what was appended to out from `from` on (tab, line ends and the
+// backslash, as \t \n \r \\); the text is left alone when it holds
+// nothing to escape, as nearly all does.
+void escapeTail(std::string& out, std::size_t from)
+{
+    const std::size_t n = out.size();
+    std::size_t i = from;
+    while (i < n && !needsEscape(out[i]))
+        ++i;
+    if (i == n)
+        return;
+    const std::string tail = out.substr(i);
+    out.resize(i);
+    for (const char c : tail) {
         switch (c) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
@@ -24,6 +43,14 @@ std::string escapeField(const std::string& text)
         default: out.push_back(c);
         }
     }
+}
+
+} // namespace
+
+std::string escapeField(const std::string& text)
+{
+    std::string out = text;
+    escapeTail(out, 0);
     return out;
 }
 
@@ -53,37 +80,6 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 
 namespace {
 
-// Passes over a table that keeps changing before the dump gives up.
-constexpr int kScanAttempts = 4;
-
-bool needsEscape(char c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
-}
-
-// Escapes what was appended to out from `from` on, as escapeField does; the
-// text is left alone when it holds nothing to escape, as nearly all does.
-void escapeTail(std::string& out, std::size_t from)
-{
-    const std::size_t n = out.size();
-    std::size_t i = from;
-    while (i < n && !needsEscape(out[i]))
-        ++i;
-    if (i == n)
-        return;
-    const std::string tail = out.substr(i);
-    out.resize(i);
-    for (const char c : tail) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out.push_back(c);
-        }
-    }
-}
-
 // Formats each record a scan hands over as one line of the dump.
 class DumpLines final : public paradox::RecordSink {
 public:
@@ -101,7 +97,7 @@ public:
         for (std::size_t f = 0; f < m_textual.size(); ++f) {
             if (f) m_text += '\t';
             const std::size_t from = m_text.size();
-            paradox::appendFieldTextIn(m_text, m_table, bytes, f);
+            paradox::appendFieldText(m_text, m_table, bytes, f);
             if (m_textual[f])
                 escapeTail(m_text, from);
         }
