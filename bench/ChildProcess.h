@@ -3,6 +3,7 @@
 // Whole programs run as child processes, timed from outside: from the fork
 // to the reaping of the child, its peak memory as the system accounted it.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +25,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stdou
 // The folder this program was started from (where the build puts the other
 // programs), from /proc/self/exe.
 std::string ownFolder();
+
+// Runs `work` in a forked child, so that what it builds leaves no trace in
+// this process's memory. `what` names the work in messages ("write the
+// tables"); throws when the child fails.
+void runForked(const std::function<void()>& work, const std::string& what);
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "DataTick.h"
 
 #include "BandColours.h"
+#include "ChildProcess.h"
 #include "CountingOpener.h"
 #include "DemoDatabase.h"
 #include "JobsDM.h"
@@ -50,23 +51,7 @@ void writeDatabaseHere(const std::string& folder, std::size_t rows, const std::s
 
 void writeJobDatabase(const std::string& folder, std::size_t rows, const std::string& aliasFile)
 {
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        try {
-            writeDatabaseHere(folder, rows, aliasFile);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "cannot write the job database: %s\n", e.what());
-            std::_Exit(1);
-        }
-        std::_Exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("writing the job database failed");
+    runForked([&] { writeDatabaseHere(folder, rows, aliasFile); }, "write the job database");
 }
 
 TickCost measureTick(const std::string& aliasFile)

@@ -11,6 +11,7 @@
 //   reader_bench [ROWS...]     default: 10000 100000
 //   reader_bench --write-database DIR ROWS ALIASFILE
 //                              only writes a job database of ROWS jobs
+#include "ChildProcess.h"
 #include "DataTick.h"
 #include "DemoDatabase.h"
 #include "FieldType.h"
@@ -300,27 +301,15 @@ std::string stemFor(std::size_t rows) { return "Jobs" + std::to_string(rows); }
 // no trace in this process's peak memory.
 void writeTables(const fs::path& folder, const std::vector<std::size_t>& sizes)
 {
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        try {
+    bench::runForked(
+        [&] {
             const std::int32_t today = static_cast<std::int32_t>(paradox::dayFromCivil(2024, 5, 1));
             for (std::size_t n : sizes) {
                 const auto files = paradox::writer::buildTable(demo::orderTableSpec(), demo::generatedJobs(n, today, 20240501));
                 paradox::writer::writeTable(folder.string(), stemFor(n), files);
             }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "reader_bench: cannot write the tables: %s\n", e.what());
-            std::_Exit(1);
-        }
-        std::_Exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("writing the tables failed");
+        },
+        "write the tables");
 }
 
 // Where the middle record's first text field lies in the file.
