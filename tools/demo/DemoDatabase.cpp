@@ -22,8 +22,8 @@ namespace {
 
 constexpr std::uint8_t kMemoSize = 60; // a 50-byte leader: longer memos go to the .MB
 
-// The writer takes the size byte of alpha and memo columns from the spec and
-// puts the fixed size of every other type in itself.
+// The writer takes the size byte of alpha and memo columns from the column's
+// ColumnSpec and puts the fixed size of every other type in itself.
 ColumnSpec columnFor(const jobdata::FieldDecl& f)
 {
     const bool memo = f.kind == engine::DeclaredKind::Memo;
