@@ -30,10 +30,12 @@ void readAgainTheSame(const ByteSource& memo, std::uint64_t at, std::span<const 
     for (std::size_t done = 0; done < total;) {
         const std::size_t n = std::min(again.size(), total - done);
         bool same = memo.readAt(at + done, std::span(again.data(), n)) == n;
-        for (std::size_t i = 0; same && i < n; ++i) {
-            const std::size_t k = done + i;
-            same = again[i] == (k < head.size() ? head[k] : tail[k - head.size()]);
-        }
+        // The run read again may straddle the end of head and the start of tail.
+        const std::size_t inHead = done < head.size() ? std::min(n, head.size() - done) : 0;
+        if (same && inHead)
+            same = std::memcmp(again.data(), head.data() + done, inHead) == 0;
+        if (same && n > inHead)
+            same = std::memcmp(again.data() + inHead, tail.data() + (done + inHead - head.size()), n - inHead) == 0;
         if (!same)
             throw ParadoxError(ErrorKind::Inconsistent, memo.name(), "a blob changed while it was read");
         done += n;

@@ -206,6 +206,36 @@ TEST(Consistency, MemoReplacedBetweenItsTwoUnitsIsNeverSpliced)
     EXPECT_EQ(rig.live.sleeps, Pauses{kPause});
 }
 
+// The value's reads are its first unit, the rest, then the whole extent once
+// more. A change that lands before the check, in the first unit only or in
+// the rest only, is seen by the check and the value read again.
+TEST(Consistency, MemoChangedBeforeItsCheckIsReadAgain)
+{
+    struct Case {
+        const char* what;
+        std::size_t from; // the first byte of the value the change touches
+    };
+    const Case cases[] = {{"in the first unit only", 100}, {"in the rest only", 4500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoRig rig;
+        std::string notes = longNotes('a');
+        std::fill(notes.begin() + static_cast<std::ptrdiff_t>(c.from),
+                  notes.begin() + static_cast<std::ptrdiff_t>(c.from + 20), '#');
+        auto rows = jobRows(3);
+        rows[0][6] = notes;
+        const Bytes changed = paradox::writer::buildTable(jobSpec(), rows).at(".MB");
+        ASSERT_EQ(changed.size(), rig.a.size());
+        int memoReads = 0;
+        rig.live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+            if (path == kMemo && ++memoReads == 3)
+                rig.live.mb() = changed;
+        };
+        EXPECT_EQ(rig.table->value(0, 6), paradox::Value{notes});
+        EXPECT_EQ(rig.live.sleeps, Pauses{kPause});
+    }
+}
+
 TEST(Consistency, MemoThatKeepsChangingIsChangingNotDamaged)
 {
     struct Case {

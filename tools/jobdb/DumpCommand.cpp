@@ -6,6 +6,7 @@
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
 
+#include <array>
 #include <ostream>
 #include <vector>
 
@@ -16,9 +17,17 @@ namespace {
 // Passes over a table that keeps changing before the dump gives up.
 constexpr int kScanAttempts = 4;
 
+// The bytes the dump escapes, as a table: the scan below looks at every
+// byte of every text, so one load per byte rather than four compares.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> t{};
+    t['\t'] = t['\n'] = t['\r'] = t['\\'] = true;
+    return t;
+}();
+
 bool needsEscape(char c)
 {
-    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
+    return kNeedsEscape[static_cast<unsigned char>(c)];
 }
 
 // Escapes what was appended to out from `from` on (tab, line ends and the
