@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldEscape.h"
 #include "JobsDM.h"
 
 #include <functional>
@@ -28,9 +29,6 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // The jobs the board lists: active, uninvoiced, in due-date order.
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const jobdata::DataModuleSettings& settings = {});
-
-// Tab-separated text: tab, line feed, carriage return and backslash escaped.
-std::string escapeField(const std::string& text);
 
 // Runs a command that reads one table named by its one operand: usage errors
 // as parseArguments() reports them; else the text it makes goes to out whole,

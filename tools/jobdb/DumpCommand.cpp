@@ -1,12 +1,12 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "FieldEscape.h"
 
 #include "FieldText.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
 
-#include <array>
 #include <ostream>
 #include <vector>
 
@@ -17,51 +17,7 @@ namespace {
 // Passes over a table that keeps changing before the dump gives up.
 constexpr int kScanAttempts = 4;
 
-// The bytes the dump escapes, as a table: the scan below looks at every
-// byte of every text, so one load per byte rather than four compares.
-constexpr std::array<bool, 256> kNeedsEscape = [] {
-    std::array<bool, 256> t{};
-    t['\t'] = t['\n'] = t['\r'] = t['\\'] = true;
-    return t;
-}();
-
-bool needsEscape(char c)
-{
-    return kNeedsEscape[static_cast<unsigned char>(c)];
-}
-
-// Escapes what was appended to out from `from` on (tab, line ends and the
-// backslash, as \t \n \r \\); the text is left alone when it holds
-// nothing to escape, as nearly all does.
-void escapeTail(std::string& out, std::size_t from)
-{
-    const std::size_t n = out.size();
-    std::size_t i = from;
-    while (i < n && !needsEscape(out[i]))
-        ++i;
-    if (i == n)
-        return;
-    const std::string tail = out.substr(i);
-    out.resize(i);
-    for (const char c : tail) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out.push_back(c);
-        }
-    }
-}
-
 } // namespace
-
-std::string escapeField(const std::string& text)
-{
-    std::string out = text;
-    escapeTail(out, 0);
-    return out;
-}
 
 int runOnTable(const std::vector<std::string>& args, const char* usage, std::ostream& out, std::ostream& err,
                const std::function<std::string(const std::string& path)>& makeText)
@@ -108,7 +64,7 @@ public:
             const std::size_t from = m_text.size();
             paradox::appendFieldText(m_text, m_table, bytes, f);
             if (m_textual[f])
-                escapeTail(m_text, from);
+                escapeTail(m_text, from, m_scratch);
         }
         m_text += '\n';
     }
@@ -118,6 +74,7 @@ private:
     std::string& m_text;
     std::size_t m_start = m_text.size(); // where the records' lines begin
     std::vector<bool> m_textual;
+    std::string m_scratch;
 };
 
 // The dump's text: the field names, then one line per record, the values
