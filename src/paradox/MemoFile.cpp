@@ -142,7 +142,8 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
 }
 
 std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& ptr,
-                                          const ReadOptions& options, const std::string& table)
+                                          const ReadOptions& options, const std::string& table,
+                                          const ByteSource* held)
 {
     std::optional<ParadoxError> last;
     std::optional<std::uint64_t> seen;
@@ -153,6 +154,8 @@ std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const Blo
             options.sleep(options.pause);
         Digest digest;
         try {
+            if (attempt == 0 && held)
+                return readBlob(*held, ptr, &digest);
             const auto source = options.opener->open(memoPath);
             return readBlob(*source, ptr, &digest);
         } catch (const ParadoxError& e) {

@@ -47,7 +47,10 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& po
 // pointer says. Then: when every attempt read the same bytes the value is
 // damaged (Corrupt), else it kept changing (Inconsistent); both name `table`
 // and the memo file. A memo file missing or unreadable is reported at once.
+// `held`, when given, is the memo file already open: the first attempt reads
+// it, and any other opens the file afresh.
 std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& pointer,
-                                          const ReadOptions& options, const std::string& table);
+                                          const ReadOptions& options, const std::string& table,
+                                          const ByteSource* held = nullptr);
 
 } // namespace paradox

@@ -125,6 +125,23 @@ std::string ParadoxTable::memoPath() const
     return (std::filesystem::path(folder) / (stem + ".MB")).string();
 }
 
+// During a scan the memo file is opened once, at its first value, and read
+// for every value after; outside one each value opens it. A file that will
+// not open is left to the value's own read, which reports it.
+const ByteSource* ParadoxTable::heldMemo(const std::string& memoPath) const
+{
+    if (!m_holdMemo)
+        return nullptr;
+    if (!m_memoSource) {
+        try {
+            m_memoSource = m_options.opener->open(memoPath);
+        } catch (const ParadoxError&) {
+            return nullptr;
+        }
+    }
+    return m_memoSource.get();
+}
+
 Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const
 {
     const std::size_t leader = f.width - 10u;
@@ -140,7 +157,7 @@ Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldIn
     } else {
         const std::string mb = memoPath();
         try {
-            data = readBlobSettled(mb, ptr, m_options, m_path);
+            data = readBlobSettled(mb, ptr, m_options, m_path, heldMemo(mb));
         } catch (const std::bad_alloc&) {
             throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
         } catch (const std::length_error&) {

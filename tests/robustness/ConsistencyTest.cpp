@@ -236,6 +236,55 @@ TEST(Consistency, MemoChangedBeforeItsCheckIsReadAgain)
     }
 }
 
+// The notes of every record a scan hands over, read from its bytes.
+class NotesSink final : public paradox::RecordSink {
+public:
+    explicit NotesSink(const paradox::ParadoxTable& table) : m_table(table) {}
+    void begin(std::size_t count) override { notes.assign(count, {}); }
+    void record(std::size_t row, std::span<const std::uint8_t> bytes) override
+    {
+        notes.at(row) = m_table.valueIn(bytes, 6);
+    }
+    std::vector<paradox::Value> notes;
+
+private:
+    const paradox::ParadoxTable& m_table;
+};
+
+// A scan opens the memo file once for all the values its sink reads, and a
+// value that changes under it is still read whole, from the file opened
+// afresh; once the scan is over nothing of it is held.
+TEST(Consistency, AScanReadsItsMemoValuesThroughOneOpenOfTheMemoFile)
+{
+    LiveFolder live;
+    const auto rows = jobRows(12); // jobs 4, 8 and 12 have notes in the memo file
+    live.put(paradox::writer::buildTable(jobSpec(), rows));
+    const auto table = live.open(3, kPause);
+    live.resetCounts();
+    NotesSink sink(*table);
+    table->scan(sink);
+    std::vector<paradox::Value> want;
+    for (const auto& row : rows)
+        want.push_back(row[6]);
+    EXPECT_EQ(sink.notes, want);
+    EXPECT_EQ(live.folder.opens, 2); // the table, and its memo file once
+
+    MemoRig rig;
+    int memoReads = 0;
+    rig.live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+        if (path == kMemo && ++memoReads == 2)
+            rig.live.mb() = rig.b;
+    };
+    NotesSink caught(*rig.table);
+    rig.table->scan(caught);
+    EXPECT_EQ(caught.notes.at(0), paradox::Value{longNotes('b')});
+    EXPECT_EQ(rig.live.sleeps, Pauses{kPause});
+
+    rig.live.folder.onRead = nullptr;
+    rig.live.mb() = rig.a;
+    EXPECT_EQ(rig.table->value(0, 6), paradox::Value{longNotes('a')});
+}
+
 TEST(Consistency, MemoThatKeepsChangingIsChangingNotDamaged)
 {
     struct Case {
