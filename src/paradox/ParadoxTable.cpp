@@ -29,10 +29,10 @@ ParadoxTable::ParadoxTable(std::string path, ReadOptions options)
 
 ParadoxTable::~ParadoxTable() = default;
 
-std::unique_ptr<ParadoxTable> ParadoxTable::open(const std::string& path, ReadOptions options)
+std::unique_ptr<ParadoxTable> ParadoxTable::open(const std::string& path, ReadOptions options, RecordSink* sink)
 {
     std::unique_ptr<ParadoxTable> table(new ParadoxTable(path, std::move(options)));
-    table->readConsistent(true, nullptr, nullptr);
+    table->readConsistent(true, nullptr, sink);
     return table;
 }
 
@@ -97,7 +97,8 @@ ParadoxTable::Attempt ParadoxTable::readOnce(bool initial, RefreshResult* result
     Digest digest;
     if (!pass.changing) {
         if (pass.failed() || pass.headerChanged || !m_pendingBlocks.empty())
-            readAgain(*source, pass, pass.failed() ? &digest : nullptr, pass.failed() || pass.fresh ? nullptr : sink);
+            readAgain(*source, pass, pass.failed() ? &digest : nullptr,
+                      pass.failed() || (pass.fresh && !pass.initial) ? nullptr : sink);
         else
             headerStill(*source, pass);
     }
@@ -251,6 +252,14 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
         digest->add(pass.size);
         digest->add(m_newHeaderBytes);
     }
+    if (sink && pass.initial && pass.header) {
+        // Nothing was accepted before an open, so the header read can be
+        // shown as the table's at once; the open's commit puts it there too.
+        m_header = pass.parsed;
+        m_codePage = CodePage::forTable(m_header.codePage, m_header.hasCodePage, m_header.sortOrderName);
+        sink->layout(*this);
+    }
+    const std::optional<MemoHold> hold = sink ? std::make_optional<MemoHold>(*this) : std::nullopt;
     if (sink)
         sink->begin(m_newRecords.size());
     if (!pass.header || m_visits.empty())

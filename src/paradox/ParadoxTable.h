@@ -32,11 +32,18 @@ struct RefreshResult {
     std::vector<std::uint16_t> changedBlocks; // blocks whose bytes differ (chain order not implied)
 };
 
+class ParadoxTable;
+
 // Takes the records of a table in chain order, each as the bytes of the
 // state the table has accepted (see ParadoxTable::scan and refresh).
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
+    // Called before begin() when the records that follow are laid out by a
+    // header this sink has not been shown: at an open. `table`'s header,
+    // fields and code page describe them, and valueIn() reads them; nothing
+    // else of the table may be used until the open returns.
+    virtual void layout(const ParadoxTable& table) { (void)table; }
     // A read of every record begins: `count` records follow, rows 0..count-1.
     // It can begin again (a read caught mid-write is read over): forget what
     // the last one gave.
@@ -69,8 +76,11 @@ public:
 // folder is ever written, created or locked.
 class ParadoxTable {
 public:
-    // Opens and reads the table. Throws ParadoxError.
-    static std::unique_ptr<ParadoxTable> open(const std::string& path, ReadOptions options = {});
+    // Opens and reads the table. Throws ParadoxError. `sink`, when given, is
+    // shown the layout and then every record, from the read that confirmed
+    // the state the open takes; what it throws, the open throws.
+    static std::unique_ptr<ParadoxTable> open(const std::string& path, ReadOptions options = {},
+                                              RecordSink* sink = nullptr);
     ~ParadoxTable();
 
     const std::string& path() const { return m_path; }
@@ -119,6 +129,7 @@ private:
     };
     struct Pass;
     struct Attempt;
+    struct MemoHold;
     ParadoxTable(std::string path, ReadOptions options);
     void readConsistent(bool initial, RefreshResult* result, RecordSink* sink);
     Attempt readOnce(bool initial, RefreshResult* result, RecordSink* sink);

@@ -5,6 +5,7 @@
 
 #include "BlockWindow.h"
 #include "ParadoxError.h"
+#include "ParadoxTablePass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,17 +71,7 @@ const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
 
 void ParadoxTable::scan(RecordSink& sink) const
 {
-    // The memo file is held open for the values the sink reads, until the
-    // scan ends however it ends.
-    struct MemoHold {
-        const ParadoxTable& table;
-        explicit MemoHold(const ParadoxTable& t) : table(t) { table.m_holdMemo = true; }
-        ~MemoHold()
-        {
-            table.m_holdMemo = false;
-            table.m_memoSource.reset();
-        }
-    } hold(*this);
+    const MemoHold hold(*this);
     const std::uint32_t bs = m_header.blockSize;
     const std::uint32_t rs = m_header.recordSize;
     sink.begin(m_records.size());

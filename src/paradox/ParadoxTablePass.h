@@ -1,7 +1,7 @@
 #pragma once
 
-// What one read of a ParadoxTable holds while it runs; used by
-// ParadoxTable.cpp only.
+// What one read of a ParadoxTable holds while it runs; used by the
+// table's own source files only.
 
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
@@ -39,6 +39,21 @@ struct ParadoxTable::Pass {
         why = std::move(text);
     }
     bool failed() const { return !why.empty() && !changing; }
+};
+
+// While a sink is handed records (a scan, or the confirming read of an open
+// or refresh), the values it reads share one open of the memo file, until
+// the hold ends however the read ends.
+struct ParadoxTable::MemoHold {
+    const ParadoxTable& table;
+    explicit MemoHold(const ParadoxTable& t) : table(t) { table.m_holdMemo = true; }
+    ~MemoHold()
+    {
+        table.m_holdMemo = false;
+        table.m_memoSource.reset();
+    }
+    MemoHold(const MemoHold&) = delete;
+    MemoHold& operator=(const MemoHold&) = delete;
 };
 
 struct ParadoxTable::Attempt {

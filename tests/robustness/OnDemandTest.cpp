@@ -160,6 +160,51 @@ TEST(OnDemand, ARefreshGivesItsSinkTheStateItTakes)
     EXPECT_EQ(sink.names[79], nameOf(*table, 79));
 }
 
+// An open's sink is shown the layout and the records of the read that
+// confirms what the open takes: a writer editing job 1 and then job 80 while
+// the first attempt reads sends the sink round again, layout and all.
+TEST(OnDemand, AnOpenGivesItsSinkTheStateItTakes)
+{
+    class OpenNames final : public paradox::RecordSink {
+    public:
+        void layout(const paradox::ParadoxTable& table) override
+        {
+            ++shown;
+            m_table = &table;
+            fields = table.fields().size();
+        }
+        void begin(std::size_t count) override { names.assign(count, ""); }
+        void record(std::size_t row, std::span<const std::uint8_t> bytes) override
+        {
+            names.at(row) = std::get<std::string>(m_table->valueIn(bytes, kName));
+        }
+        int shown = 0;
+        std::size_t fields = 0;
+        std::vector<std::string> names;
+
+    private:
+        const paradox::ParadoxTable* m_table = nullptr;
+    };
+
+    LiveFolder live;
+    const auto before = oneABlock(jobRows(kRows));
+    live.put(before);
+    const Bytes after = editedInPlace(before, {1, 80});
+    live.db() = editedInPlace(before, {1});
+    const std::uint64_t chainStart = blockStart(live.db(), 1);
+    int fromTheStart = 0;
+    live.folder.onRead = [&](const std::string& path, std::uint64_t offset) {
+        if (path == kTable && offset == chainStart && ++fromTheStart == 2)
+            live.db() = after; // between the first pass and its confirming read
+    };
+    OpenNames sink;
+    const auto table = paradox::ParadoxTable::open(kTable, live.options(), &sink);
+    EXPECT_EQ(sink.shown, 2);
+    EXPECT_EQ(sink.fields, table->fields().size());
+    EXPECT_EQ(sink.names, namesOf(edited({1, 80})));
+    EXPECT_EQ(nameOf(*table, 79), "Job 80 edited");
+}
+
 TEST(OnDemand, AScanChecksEveryBlockAgainstTheAcceptedState)
 {
     LiveFolder live;

@@ -12,13 +12,6 @@
 
 namespace jobdb {
 
-namespace {
-
-// Passes over a table that keeps changing before the dump gives up.
-constexpr int kScanAttempts = 4;
-
-} // namespace
-
 int runOnTable(const std::vector<std::string>& args, const char* usage, std::ostream& out, std::ostream& err,
                const std::function<std::string(const std::string& path)>& makeText)
 {
@@ -45,24 +38,41 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 
 namespace {
 
-// Formats each record a scan hands over as one line of the dump.
+// Formats the table an open shows it, the field names and then each record
+// as one line, into one buffer.
 class DumpLines final : public paradox::RecordSink {
 public:
-    DumpLines(const paradox::ParadoxTable& table, std::string& text) : m_table(table), m_text(text)
+    explicit DumpLines(std::string& text) : m_text(text) {}
+
+    void layout(const paradox::ParadoxTable& table) override
     {
+        m_table = &table;
+        const auto& fields = table.fields();
         // Only texts and memos can hold what needs escaping; numbers, dates
         // and hex never do.
-        for (const auto& f : table.fields())
+        m_textual.clear();
+        for (const auto& f : fields)
             m_textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
+        m_text.clear();
+        // Room for about what the records hold, so the buffer seldom grows.
+        const auto& h = table.header();
+        m_text.reserve(std::size_t(h.numRecords) * (h.recordSize + fields.size() * 2) + 4096);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f) m_text += '\t';
+            m_text += escapeField(fields[f].name);
+        }
+        m_text += '\n';
+        m_start = m_text.size();
     }
 
     void begin(std::size_t) override { m_text.resize(m_start); }
+
     void record(std::size_t, std::span<const std::uint8_t> bytes) override
     {
         for (std::size_t f = 0; f < m_textual.size(); ++f) {
             if (f) m_text += '\t';
             const std::size_t from = m_text.size();
-            paradox::appendFieldText(m_text, m_table, bytes, f);
+            paradox::appendFieldText(m_text, *m_table, bytes, f);
             if (m_textual[f])
                 escapeTail(m_text, from, m_scratch);
         }
@@ -70,39 +80,21 @@ public:
     }
 
 private:
-    const paradox::ParadoxTable& m_table;
+    const paradox::ParadoxTable* m_table = nullptr;
     std::string& m_text;
-    std::size_t m_start = m_text.size(); // where the records' lines begin
+    std::size_t m_start = 0; // where the records' lines begin
     std::vector<bool> m_textual;
     std::string m_scratch;
 };
 
-// The dump's text: the field names, then one line per record, the values
-// separated by tabs, all in one buffer. The records come from one checked
-// pass over the state the open accepted; should the file move on before that
-// pass, the table is read again and the pass made over.
-std::string dumpText(paradox::ParadoxTable& table)
+// The dump's text, made from the read that confirms the state the open
+// takes: the file is read twice, as any open reads it, and no more.
+std::string dumpText(const std::string& path)
 {
-    const auto& fields = table.fields();
     std::string text;
-    // Room for about what the records hold, so the buffer seldom grows.
-    text.reserve(table.recordCount() * (table.header().recordSize + fields.size() * 2) + 4096);
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (f) text += '\t';
-        text += escapeField(fields[f].name);
-    }
-    text += '\n';
-    DumpLines lines(table, text);
-    for (int attempt = 1;; ++attempt) {
-        try {
-            table.scan(lines);
-            return text;
-        } catch (const paradox::StaleBlockError&) {
-            if (attempt >= kScanAttempts)
-                throw;
-        }
-        table.refresh();
-    }
+    DumpLines lines(text);
+    (void)paradox::ParadoxTable::open(path, {}, &lines);
+    return text;
 }
 
 } // namespace
@@ -110,7 +102,7 @@ std::string dumpText(paradox::ParadoxTable& table)
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     return runOnTable(args, "usage: jobdb dump DIR/TABLE.DB\n", out, err, [](const std::string& path) {
-        return dumpText(*paradox::ParadoxTable::open(path));
+        return dumpText(path);
     });
 }
 
