@@ -56,10 +56,10 @@ private:
     void need(std::size_t at, std::size_t count) const
     {
         if (at > m_bytes.size() || count > m_bytes.size() - at)
-            throw ParadoxError(ErrorKind::Corrupt, m_file,
-                               std::string(m_part) + " ends before the " + std::to_string(count)
-                                   + " bytes at offset " + std::to_string(at));
+            tooShort(at, count);
     }
+    // Kept out of line, so that the check above costs a compare where it is used.
+    [[noreturn]] void tooShort(std::size_t at, std::size_t count) const;
 
     std::span<const std::uint8_t> m_bytes;
     const std::string& m_file;

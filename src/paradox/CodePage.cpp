@@ -77,8 +77,15 @@ void CodePage::appendUtf8(std::string& out, std::span<const std::uint8_t> bytes,
 {
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Runs of ASCII, nearly all text, go across as they are.
+        // Runs of ASCII, nearly all text, go across as they are; the run's
+        // end is looked for eight bytes at a time.
         std::size_t end = i;
+        for (; end + 8 <= n; end += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes.data() + end, 8);
+            if (w & 0x8080808080808080u)
+                break;
+        }
         while (end < n && bytes[end] < 0x80)
             ++end;
         out.append(reinterpret_cast<const char*>(bytes.data()) + i, end - i);

@@ -8,6 +8,12 @@ namespace paradox {
 
 bool allZero(std::span<const std::uint8_t> bytes)
 {
+    // Most fields are eight bytes or fewer: looked at as one word.
+    if (bytes.size() <= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes.data(), bytes.size());
+        return w == 0;
+    }
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
@@ -87,8 +93,10 @@ std::optional<std::string> decodeBcd(std::span<const std::uint8_t> b, std::uint8
 
 std::span<const std::uint8_t> alphaBytes(std::span<const std::uint8_t> b)
 {
-    const auto nul = std::find(b.begin(), b.end(), std::uint8_t{0});
-    return b.first(static_cast<std::size_t>(nul - b.begin()));
+    if (b.empty())
+        return b;
+    const void* nul = std::memchr(b.data(), 0, b.size());
+    return nul ? b.first(static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())) : b;
 }
 
 void encodeInteger(std::span<std::uint8_t> out, std::int64_t value)

@@ -62,13 +62,15 @@ std::vector<std::uint8_t> singleValue(const ByteSource& memo, const BlobPointer&
     const auto first = unit.sub(9, inFirst);
     std::copy(first.begin(), first.end(), out.begin());
     const std::span<std::uint8_t> rest(out.data() + inFirst, length - inFirst);
-    if (!rest.empty()) {
-        if (memo.readAt(ptr.offset + 9ull + inFirst, rest) != rest.size())
+    try {
+        if (!rest.empty() && memo.readAt(ptr.offset + 9ull + inFirst, rest) != rest.size())
             throw bad(file, "the memo file ends inside a blob");
+        readAgainTheSame(memo, ptr.offset, unit.sub(0, 9 + inFirst), rest);
+    } catch (const ParadoxError&) {
         if (digest)
             digest->add(rest);
+        throw;
     }
-    readAgainTheSame(memo, ptr.offset, unit.sub(0, 9 + inFirst), rest);
     return out;
 }
 
@@ -128,17 +130,24 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
     // short after them is read like a whole one.
     std::array<std::uint8_t, kUnit> block{};
     const std::size_t got = memo.readAt(ptr.offset, block);
-    if (digest)
-        digest->add(std::span(block.data(), got));
-    if (got < 12)
-        throw bad(file, "the memo file ends inside a block");
-    const ControlBytes unit(std::span(block.data(), got), file, "a memo block");
-    const std::uint8_t type = unit.u8(0);
-    if (type == 2)
-        return singleValue(memo, ptr, unit, digest);
-    if (type == 3)
-        return sharedValue(memo, ptr, unit);
-    throw bad(file, "a blob pointer leads to a block of type " + std::to_string(type));
+    // What was read goes into the digest only when the read fails: the
+    // digest tells one failed attempt from the next, and a value read well
+    // needs none.
+    try {
+        if (got < 12)
+            throw bad(file, "the memo file ends inside a block");
+        const ControlBytes unit(std::span(block.data(), got), file, "a memo block");
+        const std::uint8_t type = unit.u8(0);
+        if (type == 2)
+            return singleValue(memo, ptr, unit, digest);
+        if (type == 3)
+            return sharedValue(memo, ptr, unit);
+        throw bad(file, "a blob pointer leads to a block of type " + std::to_string(type));
+    } catch (const ParadoxError&) {
+        if (digest)
+            digest->add(std::span(block.data(), got));
+        throw;
+    }
 }
 
 std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& ptr,

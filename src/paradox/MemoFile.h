@@ -39,7 +39,9 @@ inline constexpr std::uint32_t kMaxBlobLength = 256u * 1024u * 1024u;
 // and must agree: a writer replacing the value between two reads throws
 // ParadoxError(Inconsistent). Throws ParadoxError(Corrupt) when the file does
 // not hold what the pointer says: the caller decides whether that means
-// "caught mid-write". Every byte read first is added to `digest` when given.
+// "caught mid-write". When it throws, `digest` (when given) has taken the
+// file's size and every byte the first read got, so that two failed reads
+// can be told apart.
 std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer, Digest* digest = nullptr);
 
 // Reads a value of table `table` from the memo file at `memoPath`, reading
