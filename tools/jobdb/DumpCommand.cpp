@@ -74,7 +74,7 @@ public:
             if (f) m_text += '\t';
             const std::size_t from = m_text.size();
             paradox::appendFieldText(m_text, *m_table, bytes, f);
-            if (m_textual[f])
+            if (m_textual[f] && m_text.size() > from) // most fields of most records are empty
                 escapeTail(m_text, from, m_scratch);
         }
         m_text += '\n';
@@ -84,7 +84,7 @@ private:
     const paradox::ParadoxTable* m_table = nullptr;
     std::string& m_text;
     std::size_t m_start = 0; // where the records' lines begin
-    std::vector<bool> m_textual;
+    std::vector<std::uint8_t> m_textual; // per field: text that may need escaping
     std::string m_scratch;
 };
 
