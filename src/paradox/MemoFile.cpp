@@ -74,8 +74,23 @@ std::vector<std::uint8_t> singleValue(const ByteSource& memo, const BlobPointer&
     return out;
 }
 
+// The check of a value in a shared block, when the unit is to be kept for
+// the next value: the whole unit is read again into `recent`, and the first
+// `checked` bytes must be what `unit` holds.
+void readUnitAgain(const ByteSource& memo, std::uint64_t at, const ControlBytes& unit, std::size_t checked,
+                   RecentMemoUnit& recent)
+{
+    recent.offset = 0;
+    const std::size_t got = memo.readAt(at, recent.bytes);
+    if (got < checked || std::memcmp(recent.bytes.data(), unit.bytes().data(), checked) != 0)
+        throw ParadoxError(ErrorKind::Inconsistent, memo.name(), "a blob changed while it was read");
+    recent.offset = at;
+    recent.size = got;
+}
+
 // Type 3: one of up to 64 small values sharing a block.
-std::vector<std::uint8_t> sharedValue(const ByteSource& memo, const BlobPointer& ptr, const ControlBytes& unit)
+std::vector<std::uint8_t> sharedValue(const ByteSource& memo, const BlobPointer& ptr, const ControlBytes& unit,
+                                      RecentMemoUnit* recent)
 {
     const std::string& file = memo.name();
     if (ptr.slot > 0x3F)
@@ -97,7 +112,11 @@ std::vector<std::uint8_t> sharedValue(const ByteSource& memo, const BlobPointer&
         throw bad(file, "a blob runs past its block");
     const auto value = unit.sub(start, length);
     // The block's type, its slot and its value, once more.
-    readAgainTheSame(memo, ptr.offset, unit.sub(0, std::max<std::size_t>(at + 5, start + length)));
+    const std::size_t checked = std::max<std::size_t>(at + 5, start + length);
+    if (recent)
+        readUnitAgain(memo, ptr.offset, unit, checked, *recent);
+    else
+        readAgainTheSame(memo, ptr.offset, unit.sub(0, checked));
     return {value.begin(), value.end()};
 }
 
@@ -115,7 +134,8 @@ BlobPointer parseBlobPointer(std::span<const std::uint8_t> tenBytes, const std::
     return ptr;
 }
 
-std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& ptr, Digest* digest)
+std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& ptr, Digest* digest,
+                                   RecentMemoUnit* recent)
 {
     const std::string& file = memo.name();
     const std::uint64_t size = memo.size();
@@ -129,7 +149,10 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
     // Only the bytes the value occupies must be in the file: a last block cut
     // short after them is read like a whole one.
     std::array<std::uint8_t, kUnit> block{};
-    const std::size_t got = memo.readAt(ptr.offset, block);
+    const bool known = recent && recent->offset == ptr.offset;
+    const std::size_t got = known ? recent->size : memo.readAt(ptr.offset, block);
+    if (known)
+        std::memcpy(block.data(), recent->bytes.data(), got);
     // What was read goes into the digest only when the read fails: the
     // digest tells one failed attempt from the next, and a value read well
     // needs none.
@@ -141,9 +164,11 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
         if (type == 2)
             return singleValue(memo, ptr, unit, digest);
         if (type == 3)
-            return sharedValue(memo, ptr, unit);
+            return sharedValue(memo, ptr, unit, recent);
         throw bad(file, "a blob pointer leads to a block of type " + std::to_string(type));
     } catch (const ParadoxError&) {
+        if (recent)
+            recent->offset = 0;
         if (digest)
             digest->add(std::span(block.data(), got));
         throw;
@@ -152,7 +177,7 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
 
 std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& ptr,
                                           const ReadOptions& options, const std::string& table,
-                                          const ByteSource* held)
+                                          HeldMemo* held)
 {
     std::optional<ParadoxError> last;
     std::optional<std::uint64_t> seen;
@@ -164,7 +189,7 @@ std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const Blo
         Digest digest;
         try {
             if (attempt == 0 && held)
-                return readBlob(*held, ptr, &digest);
+                return readBlob(*held->source, ptr, &digest, &held->recent);
             const auto source = options.opener->open(memoPath);
             return readBlob(*source, ptr, &digest);
         } catch (const ParadoxError& e) {

@@ -4,7 +4,9 @@
 #include "Digest.h"
 #include "ReadOptions.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,7 +44,24 @@ inline constexpr std::uint32_t kMaxBlobLength = 256u * 1024u * 1024u;
 // "caught mid-write". When it throws, `digest` (when given) has taken the
 // file's size and every byte the first read got, so that two failed reads
 // can be told apart.
-std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer, Digest* digest = nullptr);
+// The memo unit the check of a value last read, kept by a caller that reads
+// many values from one open memo file (a scan): the next value in the same
+// unit takes these bytes as its first read, so it costs the check's read
+// alone. Its check compares them with the file as it is then.
+struct RecentMemoUnit {
+    std::uint64_t offset = 0; // 0: holds nothing (no value lies in the file's header)
+    std::size_t size = 0;
+    std::array<std::uint8_t, 4096> bytes{};
+};
+
+std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pointer, Digest* digest = nullptr,
+                                   RecentMemoUnit* recent = nullptr);
+
+// A memo file held open across many value reads, with the unit read last.
+struct HeldMemo {
+    std::unique_ptr<ByteSource> source;
+    RecentMemoUnit recent;
+};
 
 // Reads a value of table `table` from the memo file at `memoPath`, reading
 // again as often as `options` say while the file does not hold what the
@@ -53,6 +72,6 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& po
 // it, and any other opens the file afresh.
 std::vector<std::uint8_t> readBlobSettled(const std::string& memoPath, const BlobPointer& pointer,
                                           const ReadOptions& options, const std::string& table,
-                                          const ByteSource* held = nullptr);
+                                          HeldMemo* held = nullptr);
 
 } // namespace paradox

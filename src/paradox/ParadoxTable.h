@@ -144,7 +144,7 @@ private:
     void commit(Pass& pass, RefreshResult* result);
     const std::uint8_t* loadBlock(std::uint32_t place) const;
     Value blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& field) const;
-    const ByteSource* heldMemo(const std::string& memoPath) const;
+    HeldMemo* heldMemo(const std::string& memoPath) const;
     std::string memoPath() const;
 
     std::string m_path;
@@ -160,8 +160,8 @@ private:
     mutable std::vector<std::uint8_t> m_loadBuffer;
     mutable std::uint32_t m_nextInOrder = 0;   // the block after the last run read on demand
     mutable std::vector<std::uint8_t> m_scanWindow;
-    mutable bool m_holdMemo = false;                // a scan is running: keep the memo file open
-    mutable std::unique_ptr<ByteSource> m_memoSource; // the memo file, open while a scan runs
+    mutable bool m_holdMemo = false;                // a sink is reading: keep the memo file open
+    mutable std::unique_ptr<HeldMemo> m_heldMemo;   // the memo file, open while a sink reads values
 
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.

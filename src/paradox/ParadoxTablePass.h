@@ -50,7 +50,7 @@ struct ParadoxTable::MemoHold {
     ~MemoHold()
     {
         table.m_holdMemo = false;
-        table.m_memoSource.reset();
+        table.m_heldMemo.reset();
     }
     MemoHold(const MemoHold&) = delete;
     MemoHold& operator=(const MemoHold&) = delete;

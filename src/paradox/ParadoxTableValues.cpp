@@ -125,21 +125,24 @@ std::string ParadoxTable::memoPath() const
     return (std::filesystem::path(folder) / (stem + ".MB")).string();
 }
 
-// During a scan the memo file is opened once, at its first value, and read
-// for every value after; outside one each value opens it. A file that will
-// not open is left to the value's own read, which reports it.
-const ByteSource* ParadoxTable::heldMemo(const std::string& memoPath) const
+// While a sink reads values (a scan, an open's or refresh's confirming read)
+// the memo file is opened once, at its first value, and read for every value
+// after, with the unit read last; otherwise each value opens it. A file that
+// will not open is left to the value's own read, which reports it.
+HeldMemo* ParadoxTable::heldMemo(const std::string& memoPath) const
 {
     if (!m_holdMemo)
         return nullptr;
-    if (!m_memoSource) {
+    if (!m_heldMemo) {
         try {
-            m_memoSource = m_options.opener->open(memoPath);
+            auto held = std::make_unique<HeldMemo>();
+            held->source = m_options.opener->open(memoPath);
+            m_heldMemo = std::move(held);
         } catch (const ParadoxError&) {
             return nullptr;
         }
     }
-    return m_memoSource.get();
+    return m_heldMemo.get();
 }
 
 Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const

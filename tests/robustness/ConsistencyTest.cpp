@@ -285,6 +285,43 @@ TEST(Consistency, AScanReadsItsMemoValuesThroughOneOpenOfTheMemoFile)
     EXPECT_EQ(rig.table->value(0, 6), paradox::Value{longNotes('a')});
 }
 
+// Small values share a unit of the memo file. In a scan, a value's check
+// reads its unit again, and the next value in that unit starts from those
+// bytes: one read a value, not two. A value changed after the check of the
+// one before is caught by its own check and read again.
+TEST(Consistency, AScanReadsEachSharedMemoValueOnceMoreThanTheUnitBefore)
+{
+    LiveFolder live;
+    auto rows = jobRows(12); // jobs 4, 8 and 12 have short notes in one unit
+    live.put(paradox::writer::buildTable(jobSpec(), rows));
+    rows[7][6] = std::string("Longer notes for job #"); // job 8, as long as before
+    const auto edited = paradox::writer::buildTable(jobSpec(), rows);
+    ASSERT_EQ(edited.at(".DB"), live.db());
+    const auto table = live.open(3, kPause);
+
+    int memoReads = 0;
+    live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+        if (path == kMemo)
+            ++memoReads;
+    };
+    NotesSink sink(*table);
+    table->scan(sink);
+    EXPECT_EQ(memoReads, 4); // job 4's unit, then each value's check
+    EXPECT_TRUE(live.sleeps.empty());
+
+    // Job 8's notes change just after job 4's check.
+    memoReads = 0;
+    live.folder.onRead = [&](const std::string& path, std::uint64_t) {
+        if (path == kMemo && ++memoReads == 3)
+            live.mb() = edited.at(".MB");
+    };
+    table->scan(sink);
+    EXPECT_EQ(sink.notes.at(3), paradox::Value{std::string("Longer notes for job 4")});
+    EXPECT_EQ(sink.notes.at(7), paradox::Value{std::string("Longer notes for job #")});
+    EXPECT_EQ(sink.notes.at(11), paradox::Value{std::string("Longer notes for job 12")});
+    EXPECT_EQ(live.sleeps, Pauses{kPause});
+}
+
 TEST(Consistency, MemoThatKeepsChangingIsChangingNotDamaged)
 {
     struct Case {
