@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -33,10 +34,40 @@ bool sameFields(const paradox::TableHeader& a, const paradox::TableHeader& b)
            });
 }
 
-std::unique_ptr<paradox::ParadoxTable> openOrNull(const std::string& path, const paradox::ReadOptions& options)
+// The records a read hands over, copied.
+class RecordCopies final : public paradox::RecordSink {
+public:
+    void begin(std::size_t count) override
+    {
+        begun = true;
+        records.assign(count, {});
+    }
+    void record(std::size_t row, std::span<const std::uint8_t> bytes) override
+    {
+        records.at(row).assign(bytes.begin(), bytes.end());
+    }
+    bool begun = false;
+    std::vector<std::vector<std::uint8_t>> records;
+};
+
+// Whether the sink holds exactly the records the table accepted.
+bool sinkHoldsTheTable(const RecordCopies& sink, const paradox::ParadoxTable& table)
+{
+    if (sink.records.size() != table.recordCount())
+        return false;
+    for (std::size_t row = 0; row < table.recordCount(); ++row) {
+        const auto bytes = table.record(row);
+        if (!std::equal(bytes.begin(), bytes.end(), sink.records[row].begin(), sink.records[row].end()))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<paradox::ParadoxTable> openOrNull(const std::string& path, const paradox::ReadOptions& options,
+                                                  paradox::RecordSink* sink = nullptr)
 {
     try {
-        return paradox::ParadoxTable::open(path, options);
+        return paradox::ParadoxTable::open(path, options, sink);
     } catch (const paradox::ParadoxError&) {
         return nullptr;
     }
@@ -61,10 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t recordsBefore = table->recordCount();
 
     db.assign(input.second.begin(), input.second.end());
-    const auto fresh = openOrNull("/db/T.DB", options);
+    RecordCopies opened;
+    const auto fresh = openOrNull("/db/T.DB", options, &opened);
+    if (fresh && !sinkHoldsTheTable(opened, *fresh))
+        __builtin_trap(); // an open's sink was not given what the open took
+    RecordCopies refreshed;
     paradox::RefreshResult result;
     try {
-        result = table->refresh();
+        result = table->refresh(&refreshed);
     } catch (const paradox::ParadoxError&) {
         if (fresh || table->recordCount() != recordsBefore)
             __builtin_trap(); // failed where an open succeeds, or lost the last good rows
@@ -81,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!sameFields(before, table->header()) && !result.structureChanged)
         __builtin_trap(); // fields moved and the caller was not told
+    if (result.changed && !result.structureChanged && !sinkHoldsTheTable(refreshed, *table))
+        __builtin_trap(); // a refresh's sink was not given what the refresh took
     if (std::equal(input.first.begin(), input.first.end(), input.second.begin(), input.second.end()) && result.changed)
         __builtin_trap();
     readEveryValue(*table);
