@@ -58,27 +58,29 @@ TEST_F(JobdbCommand, DumpWritesNamesThenOneEscapedLinePerRecord)
     EXPECT_EQ(m_err.str(), "");
 }
 
-// The escape scan reads text eight bytes at a time: each character to escape
-// is tried at every place of a text longer than two such words, alone and
-// beside a second one, so each lands at the start, middle and end of a word.
+// The escape scan reads text eight or sixteen bytes at a time: each
+// character to escape is tried at every place of texts shorter than a word,
+// between one and two words, and longer than two, alone and beside a second
+// one, so each lands at the start, middle and end of a word.
 TEST(FieldEscape, EveryEscapeIsFoundWhereverItLies)
 {
     const std::pair<char, std::string> escapes[] = {{'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\\', "\\\\"}};
-    const std::string plain = "Ashby & Sons, Carrara 0-9 ~\x7f\xc3\xa9";
-    for (const auto& [c, escaped] : escapes)
-        for (std::size_t at = 0; at <= plain.size(); ++at) {
-            SCOPED_TRACE(testing::Message() << "escape " << int(c) << " at " << at);
-            std::string text = plain;
-            text.insert(at, 1, c);
-            std::string want = plain;
-            want.insert(at, escaped);
-            EXPECT_EQ(jobdb::escapeField(text), want);
-            text.insert(at, 1, '\t');
-            want.insert(at, "\\t");
-            EXPECT_EQ(jobdb::escapeField(text), want);
-        }
+    for (const std::string plain : {"Ashby", "Carrara marble", "Ashby & Sons, Carrara 0-9 ~\x7f\xc3\xa9 Ltd"}) {
+        for (const auto& [c, escaped] : escapes)
+            for (std::size_t at = 0; at <= plain.size(); ++at) {
+                SCOPED_TRACE(testing::Message() << "escape " << int(c) << " at " << at << " of " << plain.size());
+                std::string text = plain;
+                text.insert(at, 1, c);
+                std::string want = plain;
+                want.insert(at, escaped);
+                EXPECT_EQ(jobdb::escapeField(text), want);
+                text.insert(at, 1, '\t');
+                want.insert(at, "\\t");
+                EXPECT_EQ(jobdb::escapeField(text), want);
+            }
+    }
     EXPECT_EQ(jobdb::escapeField(""), "");
-    EXPECT_EQ(jobdb::escapeField(plain), plain);
+    EXPECT_EQ(jobdb::escapeField("Ashby & Sons, Carrara"), "Ashby & Sons, Carrara");
     EXPECT_EQ(jobdb::escapeField("\\\t\r\n"), "\\\\\\t\\r\\n");
 }
 

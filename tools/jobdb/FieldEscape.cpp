@@ -1,7 +1,12 @@
 #include "FieldEscape.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jobdb {
 
@@ -25,15 +30,49 @@ bool anyNeedsEscape(std::uint64_t w)
         != 0;
 }
 
-// The first byte at or after `i` that needs escaping, or the end. Text is
-// looked at eight bytes at a time: nearly all of it has nothing to escape.
+std::uint64_t wordAt(const char* s, std::size_t i)
+{
+    std::uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    return w;
+}
+
+#if defined(__SSE2__)
+// Where in the sixteen bytes at p the first byte to escape lies, as a bit
+// mask of them; 0 when none.
+unsigned escapesIn16(const char* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// The first byte at or after `i` that needs escaping, or the end. Nearly all
+// text has nothing to escape, so it is looked at sixteen bytes at a time where
+// the processor can (eight elsewhere); a text at least that long ends with
+// the run of its last bytes, which may overlap the one before.
 std::size_t nextEscape(const char* s, std::size_t i, std::size_t n)
 {
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        if (anyNeedsEscape(w))
-            break;
+#if defined(__SSE2__)
+    if (n - i >= 16) {
+        for (; i + 16 <= n; i += 16)
+            if (const unsigned m = escapesIn16(s + i))
+                return i + static_cast<std::size_t>(std::countr_zero(m));
+        if (i == n)
+            return n;
+        const std::size_t last = n - 16; // overlaps bytes already seen clean
+        const unsigned m = escapesIn16(s + last);
+        return m ? last + static_cast<std::size_t>(std::countr_zero(m)) : n;
+    }
+#endif
+    if (n - i >= 8) {
+        for (; i + 8 <= n; i += 8)
+            if (anyNeedsEscape(wordAt(s, i)))
+                break;
+        if (i + 8 > n && (i == n || !anyNeedsEscape(wordAt(s, n - 8))))
+            return n;
     }
     for (; i < n; ++i)
         if (needsEscape(s[i]))
