@@ -82,8 +82,45 @@ void appendInteger(std::string& out, std::int64_t v)
     out.append(buf, r.ptr);
 }
 
+namespace {
+
+// Most stored numbers are money: at most two decimals, well under 100,000.
+// For those the shortest text that reads back as v is its decimals with the
+// trailing zeros dropped (any other text that reads back lies within a
+// billionth of v, so it is the same multiple of 0.01), and it is no longer
+// than the exponent form; so it is made here without the general search.
+// Returns false for any other v.
+bool appendCents(std::string& out, double v)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 0.01 && a < 1e5))
+        return false;
+    const long long k = std::llround(v * 100.0);
+    if (static_cast<double>(k) / 100.0 != v)
+        return false;
+    const unsigned long long u = static_cast<unsigned long long>(k < 0 ? -k : k);
+    char buf[16];
+    char* p = buf;
+    if (k < 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, u / 100).ptr;
+    const auto cents = static_cast<unsigned>(u % 100);
+    if (cents != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0)
+            *p++ = static_cast<char>('0' + cents % 10);
+    }
+    out.append(buf, p);
+    return true;
+}
+
+} // namespace
+
 void appendDouble(std::string& out, double v)
 {
+    if (appendCents(out, v))
+        return;
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 using namespace paradox;
 
 TEST(ValueText, DayNumbersAreProlepticGregorianFromDayOne)
@@ -47,6 +51,25 @@ TEST(ValueText, NumbersAreTheShortestTextThatReadsBack)
     EXPECT_EQ(formatDouble(-2.5), "-2.5");
     EXPECT_EQ(formatDouble(100), "100");
     EXPECT_EQ(formatDouble(1e20), "1e+20");
+}
+
+// Money is written by a short path of its own: it must give exactly what the
+// general shortest form gives, for every amount in cents up to the edge of
+// that path and past it, and for values just off a whole cent.
+TEST(ValueText, MoneyTextIsTheGeneralShortestForm)
+{
+    const auto general = [](double v) {
+        char buf[64];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    };
+    for (long long k = -10'000'100; k <= 10'000'100; k += (k > -200 && k < 200) || std::llabs(k) > 9'999'000 ? 1 : 11) {
+        const double v = static_cast<double>(k) / 100.0;
+        ASSERT_EQ(formatDouble(v), general(v)) << k;
+        const double off = std::nextafter(v, 1e9);
+        ASSERT_EQ(formatDouble(off), general(off)) << k;
+    }
+    for (const double v : {0.005, 0.015, 99999.995, 1e5, 12345.675, 1.0 / 3.0, -0.0, 0.07 * 3.0})
+        EXPECT_EQ(formatDouble(v), general(v)) << v;
 }
 
 TEST(ValueText, EveryKindHasOneTextForm)
