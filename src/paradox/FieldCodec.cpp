@@ -34,11 +34,16 @@ std::optional<std::int32_t> decodeInteger(std::span<const std::uint8_t> b)
 
 std::optional<double> decodeDouble(std::span<const std::uint8_t> b)
 {
-    if (b.size() != 8 || allZero(b))
+    if (b.size() != 8)
         return std::nullopt;
-    std::uint64_t u = 0;
-    for (const std::uint8_t byte : b)
-        u = (u << 8) | byte;
+    // Stored most significant byte first; the shifts of eight named bytes
+    // compile to one load and a byte swap.
+    const std::uint8_t* p = b.data();
+    std::uint64_t u = std::uint64_t(p[0]) << 56 | std::uint64_t(p[1]) << 48 | std::uint64_t(p[2]) << 40
+        | std::uint64_t(p[3]) << 32 | std::uint64_t(p[4]) << 24 | std::uint64_t(p[5]) << 16
+        | std::uint64_t(p[6]) << 8 | std::uint64_t(p[7]);
+    if (u == 0)
+        return std::nullopt;
     if (u & 0x8000000000000000ull)
         u &= 0x7FFFFFFFFFFFFFFFull; // positive: only the sign bit was flipped
     else
