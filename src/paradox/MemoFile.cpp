@@ -148,7 +148,7 @@ std::vector<std::uint8_t> readBlob(const ByteSource& memo, const BlobPointer& pt
 
     // Only the bytes the value occupies must be in the file: a last block cut
     // short after them is read like a whole one.
-    std::array<std::uint8_t, kUnit> block{};
+    std::array<std::uint8_t, kUnit> block; // only the `got` bytes read are looked at
     const bool known = recent && recent->offset == ptr.offset;
     const std::size_t got = known ? recent->size : memo.readAt(ptr.offset, block);
     if (known)

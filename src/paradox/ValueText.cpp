@@ -60,6 +60,18 @@ void appendClock(std::string& out, std::int64_t v)
 
 void appendCivil(std::string& out, const CivilDate& c)
 {
+    // The years of nearly every date: the digits are written in place.
+    if (c.year >= 0 && c.year <= 9999) {
+        const auto y = static_cast<unsigned>(c.year);
+        const char text[10] = {static_cast<char>('0' + y / 1000),       static_cast<char>('0' + y / 100 % 10),
+                               static_cast<char>('0' + y / 10 % 10),    static_cast<char>('0' + y % 10),
+                               '-',
+                               static_cast<char>('0' + c.month / 10),   static_cast<char>('0' + c.month % 10),
+                               '-',
+                               static_cast<char>('0' + c.day / 10),     static_cast<char>('0' + c.day % 10)};
+        out.append(text, sizeof text);
+        return;
+    }
     if (c.year >= 0) {
         appendPadded(out, static_cast<std::uint64_t>(c.year), 4);
     } else {
