@@ -1,7 +1,7 @@
 #include "FieldEscape.h"
 
+#include <array>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -12,29 +12,15 @@ namespace jobdb {
 
 namespace {
 
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> t{};
+    t['\t'] = t['\n'] = t['\r'] = t['\\'] = true;
+    return t;
+}();
+
 bool needsEscape(char c)
 {
-    return c == '\t' || c == '\n' || c == '\r' || c == '\\';
-}
-
-// Whether any of the eight bytes of `w` needs escaping: a byte equal to c
-// becomes a zero byte of w ^ (c in every byte), and a word has a zero byte
-// exactly when (v - 0x01..01) & ~v & 0x80..80 is not zero.
-bool anyNeedsEscape(std::uint64_t w)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    return (hasZero(w ^ (ones * '\t')) | hasZero(w ^ (ones * '\n')) | hasZero(w ^ (ones * '\r'))
-            | hasZero(w ^ (ones * '\\')))
-        != 0;
-}
-
-std::uint64_t wordAt(const char* s, std::size_t i)
-{
-    std::uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    return w;
+    return kNeedsEscape[static_cast<unsigned char>(c)];
 }
 
 #if defined(__SSE2__)
@@ -50,9 +36,10 @@ unsigned escapesIn16(const char* p)
 #endif
 
 // The first byte at or after `i` that needs escaping, or the end. Nearly all
-// text has nothing to escape, so it is looked at sixteen bytes at a time where
-// the processor can (eight elsewhere); a text at least that long ends with
-// the run of its last bytes, which may overlap the one before.
+// text has nothing to escape, so where the processor has SSE2 it is looked at
+// sixteen bytes at a time, and a text at least that long ends with the run
+// of its last sixteen, which may overlap the one before; shorter ones, and
+// all text elsewhere, byte by byte.
 std::size_t nextEscape(const char* s, std::size_t i, std::size_t n)
 {
 #if defined(__SSE2__)
@@ -67,13 +54,6 @@ std::size_t nextEscape(const char* s, std::size_t i, std::size_t n)
         return m ? last + static_cast<std::size_t>(std::countr_zero(m)) : n;
     }
 #endif
-    if (n - i >= 8) {
-        for (; i + 8 <= n; i += 8)
-            if (anyNeedsEscape(wordAt(s, i)))
-                break;
-        if (i + 8 > n && (i == n || !anyNeedsEscape(wordAt(s, n - 8))))
-            return n;
-    }
     for (; i < n; ++i)
         if (needsEscape(s[i]))
             return i;
@@ -94,21 +74,26 @@ char escapeLetter(char c)
 
 void escapeTail(std::string& out, std::size_t from, std::string& scratch)
 {
-    std::size_t i = nextEscape(out.data(), from, out.size());
+    const std::size_t i = nextEscape(out.data(), from, out.size());
     if (i == out.size())
         return;
-    // The rest is copied aside and put back run by run, each escape between.
+    // The rest is copied aside and written back run by run, each escape
+    // between, into room for the worst case (every byte escaped); what is
+    // left over is cut off at the end.
     scratch.assign(out, i, std::string::npos);
-    out.resize(i);
     const char* s = scratch.data();
     const std::size_t n = scratch.size();
+    out.resize(i + 2 * n);
+    char* w = out.data() + i;
     for (std::size_t at = 0; at < n;) {
         const std::size_t next = nextEscape(s, at + 1, n);
-        out += '\\';
-        out += escapeLetter(s[at]);
-        out.append(s + at + 1, next - at - 1);
+        *w++ = '\\';
+        *w++ = escapeLetter(s[at]);
+        std::memcpy(w, s + at + 1, next - at - 1);
+        w += next - at - 1;
         at = next;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string escapeField(const std::string& text)
