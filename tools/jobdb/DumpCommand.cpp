@@ -2,7 +2,6 @@
 
 #include "Arguments.h"
 #include "FieldEscape.h"
-#include "LargeBuffer.h"
 
 #include "FieldText.h"
 #include "ParadoxError.h"
@@ -57,7 +56,7 @@ public:
         m_text.clear();
         // Room for about what the records hold, so the buffer seldom grows.
         const auto& h = table.header();
-        reserveLarge(m_text, std::size_t(h.numRecords) * (h.recordSize + fields.size() * 2) + 4096);
+        m_text.reserve(std::size_t(h.numRecords) * (h.recordSize + fields.size() * 2) + 4096);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f) m_text += '\t';
             m_text += escapeField(fields[f].name);
