@@ -4,6 +4,8 @@
 #include "FieldCodec.h"
 #include "ValueText.h"
 
+#include <vector>
+
 namespace paradox {
 
 void appendFieldText(std::string& out, const ParadoxTable& table, std::span<const std::uint8_t> record,
@@ -39,8 +41,14 @@ void appendFieldText(std::string& out, const ParadoxTable& table, std::span<cons
         if (const auto v = decodeLogical(bytes[0]))
             out += *v ? "True" : "False";
         return;
+    case FieldType::Memo: {
+        std::vector<std::uint8_t> scratch; // only a value in the memo file fills it
+        if (const auto text = table.blobIn(record, field, scratch))
+            table.codePage().appendUtf8(out, *text, table.path());
+        return;
+    }
     default:
-        // Decimals, byte strings and blobs: rarer, and read as values.
+        // Decimals, byte strings and other blobs: rarer, and read as values.
         appendValueText(out, table.valueIn(record, field));
         return;
     }

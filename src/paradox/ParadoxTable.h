@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,12 @@ public:
     // The same for the bytes of a record of this table given by the caller.
     bool isBlankIn(std::span<const std::uint8_t> record, std::size_t field) const;
     Value valueIn(std::span<const std::uint8_t> record, std::size_t field) const;
+    // The stored bytes of a blob field of the caller's record (a memo still in
+    // the table's code page), or nothing for a blank one: a part of the record
+    // when the value lies in its leader, else `scratch`, read from the memo
+    // file. Throws as valueIn() does.
+    std::optional<std::span<const std::uint8_t>> blobIn(std::span<const std::uint8_t> record, std::size_t field,
+                                                        std::vector<std::uint8_t>& scratch) const;
 
     // Every record of the accepted state, in chain order, read in large runs
     // and each block checked against its digest. Throws StaleBlockError when
@@ -144,6 +151,8 @@ private:
     void commit(Pass& pass, RefreshResult* result);
     const std::uint8_t* loadBlock(std::uint32_t place) const;
     Value blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& field) const;
+    std::optional<std::span<const std::uint8_t>> blobBytes(std::span<const std::uint8_t> bytes, const FieldInfo& field,
+                                                           std::vector<std::uint8_t>& scratch) const;
     HeldMemo* heldMemo(const std::string& memoPath) const;
     std::string memoPath() const;
 

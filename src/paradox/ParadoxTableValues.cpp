@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace paradox {
@@ -145,37 +146,57 @@ HeldMemo* ParadoxTable::heldMemo(const std::string& memoPath) const
     return m_heldMemo.get();
 }
 
-Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const
+std::optional<std::span<const std::uint8_t>> ParadoxTable::blobBytes(std::span<const std::uint8_t> bytes,
+                                                                     const FieldInfo& f,
+                                                                     std::vector<std::uint8_t>& scratch) const
 {
     const std::size_t leader = f.width - 10u;
     const BlobPointer ptr = parseBlobPointer(ControlBytes(bytes, m_path, "a record").sub(leader, 10), m_path);
     if (ptr.length == 0)
-        return Blank{};
-    std::vector<std::uint8_t> data;
+        return std::nullopt;
     // A value that points into the .MB is read there even when it would fit
     // the leader: a graphic's length counts its 8-byte prefix, which the
     // leader does not hold.
-    if (ptr.length <= leader && ptr.offset == 0) {
-        data.assign(bytes.begin(), bytes.begin() + ptr.length);
-    } else {
-        const std::string mb = memoPath();
-        try {
-            data = readBlobSettled(mb, ptr, m_options, m_path, heldMemo(mb));
-        } catch (const std::bad_alloc&) {
-            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
-        } catch (const std::length_error&) {
-            throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
-        }
-        // Graphic and OLE values carry an 8-byte prefix in the memo file:
-        // 01 00 00 01 (graphic) or 01 00 00 02 (OLE), then the payload length.
-        if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && data.size() >= 8 && data[0] == 1
-            && data[1] == 0 && data[2] == 0 && (data[3] == 1 || data[3] == 2)
-            && ControlBytes(data, m_path, "a blob").u32(4) == data.size() - 8)
-            data.erase(data.begin(), data.begin() + 8);
+    if (ptr.length <= leader && ptr.offset == 0)
+        return bytes.first(ptr.length);
+    const std::string mb = memoPath();
+    try {
+        scratch = readBlobSettled(mb, ptr, m_options, m_path, heldMemo(mb));
+    } catch (const std::bad_alloc&) {
+        throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
+    } catch (const std::length_error&) {
+        throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
     }
+    // Graphic and OLE values carry an 8-byte prefix in the memo file:
+    // 01 00 00 01 (graphic) or 01 00 00 02 (OLE), then the payload length.
+    if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && scratch.size() >= 8 && scratch[0] == 1
+        && scratch[1] == 0 && scratch[2] == 0 && (scratch[3] == 1 || scratch[3] == 2)
+        && ControlBytes(scratch, m_path, "a blob").u32(4) == scratch.size() - 8)
+        scratch.erase(scratch.begin(), scratch.begin() + 8);
+    return std::span<const std::uint8_t>(scratch);
+}
+
+std::optional<std::span<const std::uint8_t>> ParadoxTable::blobIn(std::span<const std::uint8_t> record,
+                                                                  std::size_t field,
+                                                                  std::vector<std::uint8_t>& scratch) const
+{
+    const FieldInfo& f = m_header.fields.at(field);
+    if (!isBlobType(f.type))
+        throw std::invalid_argument("blobIn: field " + f.name + " holds no blob");
+    return blobBytes(ControlBytes(record, m_path, "a record").sub(f.offset, f.width), f, scratch);
+}
+
+Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const
+{
+    std::vector<std::uint8_t> scratch;
+    const auto data = blobBytes(bytes, f, scratch);
+    if (!data)
+        return Blank{};
     if (f.type == FieldType::Memo)
-        return m_codePage.toUtf8(data, m_path);
-    return ByteString{std::move(data)};
+        return m_codePage.toUtf8(*data, m_path);
+    if (data->data() == scratch.data())
+        return ByteString{std::move(scratch)};
+    return ByteString{{data->begin(), data->end()}};
 }
 
 } // namespace paradox

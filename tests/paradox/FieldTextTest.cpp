@@ -17,7 +17,8 @@ namespace {
 
 // Every stored type, with the values whose text takes a path of its own:
 // blanks, signs, the ends of the ranges, times past a day or before it,
-// dates before year 1 and after 9999, text beyond ASCII.
+// dates before year 1 and after 9999, text beyond ASCII, memos in the
+// record's leader and in the memo file.
 TEST(FieldText, EveryTypeGivesTheTextItsValueGives)
 {
     TableSpec spec;
@@ -34,11 +35,11 @@ TEST(FieldText, EveryTypeGivesTheTextItsValueGives)
          std::string("a memo")},
         {std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), std::int32_t{0}, std::int32_t{-2147483647},
          std::int32_t{7}, -2.5, 1e20, Date{1}, TimeOfDay{86399999}, Timestamp{-1.0}, false, Decimal{"0"},
-         Blank{}, Blank{}},
+         Blank{}, std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC, a memo in the memo file")},
         {Blank{}, Blank{}, Blank{}, std::int32_t{9}, inf, -inf, Date{0}, TimeOfDay{-5025}, Timestamp{9.5e17},
          Blank{}, Blank{}, Blank{}, Blank{}},
         {std::string("x"), std::int32_t{5}, std::int32_t{-1}, std::int32_t{10}, std::nan(""), 100.0, Date{-366},
-         TimeOfDay{2147483647}, Timestamp{-86400000.0 * 400}, true, Blank{}, Blank{}, Blank{}},
+         TimeOfDay{2147483647}, Timestamp{-86400000.0 * 400}, true, Blank{}, Blank{}, std::string("z")},
         {std::string("y"), Blank{}, Blank{}, std::int32_t{11}, Blank{}, Blank{}, Date{3652060},
          TimeOfDay{90061001}, Blank{}, Blank{}, Blank{}, Blank{}, Blank{}},
     };
