@@ -42,8 +42,8 @@ public:
     virtual ~RecordSink() = default;
     // Called before begin() when the records that follow are laid out by a
     // header this sink has not been shown: at an open. `table`'s header,
-    // fields and code page describe them, and valueIn() reads them; nothing
-    // else of the table may be used until the open returns.
+    // fields and code page describe them, and valueIn() and blobIn() read
+    // them; nothing else of the table may be used until the open returns.
     virtual void layout(const ParadoxTable& table) { (void)table; }
     // A read of every record begins: `count` records follow, rows 0..count-1.
     // It can begin again (a read caught mid-write is read over): forget what
