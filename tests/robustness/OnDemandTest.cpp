@@ -103,10 +103,18 @@ TEST(OnDemand, ACachedBlockFollowsTheRefreshesNotTheFile)
     EXPECT_EQ(live.folder.opens, 0);
 }
 
-// Collects the names of the records a refresh or scan hands over.
+// Collects the names of the records a refresh, scan or open hands over. An
+// open shows its table through layout(); a refresh or scan is given it here.
 class Names final : public paradox::RecordSink {
 public:
-    explicit Names(const paradox::ParadoxTable& table) : m_table(table) {}
+    Names() = default;
+    explicit Names(const paradox::ParadoxTable& table) : m_table(&table) {}
+    void layout(const paradox::ParadoxTable& table) override
+    {
+        ++shown;
+        m_table = &table;
+        fields = table.fields().size();
+    }
     void begin(std::size_t count) override
     {
         ++begun;
@@ -114,13 +122,15 @@ public:
     }
     void record(std::size_t row, std::span<const std::uint8_t> bytes) override
     {
-        names.at(row) = std::get<std::string>(m_table.valueIn(bytes, kName));
+        names.at(row) = std::get<std::string>(m_table->valueIn(bytes, kName));
     }
+    int shown = 0;
+    std::size_t fields = 0;
     int begun = 0;
     std::vector<std::string> names;
 
 private:
-    const paradox::ParadoxTable& m_table;
+    const paradox::ParadoxTable* m_table = nullptr;
 };
 
 std::vector<std::string> namesOf(const std::vector<Row>& rows)
@@ -165,27 +175,6 @@ TEST(OnDemand, ARefreshGivesItsSinkTheStateItTakes)
 // the first attempt reads sends the sink round again, layout and all.
 TEST(OnDemand, AnOpenGivesItsSinkTheStateItTakes)
 {
-    class OpenNames final : public paradox::RecordSink {
-    public:
-        void layout(const paradox::ParadoxTable& table) override
-        {
-            ++shown;
-            m_table = &table;
-            fields = table.fields().size();
-        }
-        void begin(std::size_t count) override { names.assign(count, ""); }
-        void record(std::size_t row, std::span<const std::uint8_t> bytes) override
-        {
-            names.at(row) = std::get<std::string>(m_table->valueIn(bytes, kName));
-        }
-        int shown = 0;
-        std::size_t fields = 0;
-        std::vector<std::string> names;
-
-    private:
-        const paradox::ParadoxTable* m_table = nullptr;
-    };
-
     LiveFolder live;
     const auto before = oneABlock(jobRows(kRows));
     live.put(before);
@@ -197,7 +186,7 @@ TEST(OnDemand, AnOpenGivesItsSinkTheStateItTakes)
         if (path == kTable && offset == chainStart && ++fromTheStart == 2)
             live.db() = after; // between the first pass and its confirming read
     };
-    OpenNames sink;
+    Names sink;
     const auto table = paradox::ParadoxTable::open(kTable, live.options(), &sink);
     EXPECT_EQ(sink.shown, 2);
     EXPECT_EQ(sink.fields, table->fields().size());
