@@ -32,6 +32,8 @@ void BlockCache::reset(std::uint32_t blockSize, std::size_t chainLength)
     m_capacity = capacityFor(blockSize);
     m_entries.clear();
     m_bytes.reset();
+    m_firstBlocks = 0;
+    m_moreBytes.reset();
     m_placeOf.assign(chainLength, 0);
 }
 
@@ -49,8 +51,10 @@ const std::uint8_t* BlockCache::put(std::uint32_t place, std::uint16_t number, s
 {
     if (place >= m_placeOf.size() || m_capacity == 0)
         return nullptr;
-    if (!m_bytes)
-        m_bytes.reset(new std::uint8_t[m_capacity * m_blockSize]);
+    if (!m_bytes) {
+        m_firstBlocks = std::min(m_capacity, m_placeOf.size());
+        m_bytes.reset(new std::uint8_t[m_firstBlocks * m_blockSize]);
+    }
     std::size_t e = 0;
     if (m_placeOf[place] != 0) {
         e = m_placeOf[place] - 1;
@@ -61,6 +65,8 @@ const std::uint8_t* BlockCache::put(std::uint32_t place, std::uint16_t number, s
         } else if (m_entries.size() < m_capacity) {
             e = m_entries.size();
             m_entries.emplace_back();
+            if (e == m_firstBlocks)
+                m_moreBytes.reset(new std::uint8_t[(m_capacity - m_firstBlocks) * m_blockSize]);
         } else {
             const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
                                                  [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });

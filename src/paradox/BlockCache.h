@@ -83,15 +83,23 @@ private:
         std::uint64_t lastUse = 0;
     };
     bool refill(Entry& entry, std::size_t index, std::uint64_t digest, std::span<const Refill> refills);
-    std::uint8_t* bytesOf(std::size_t index) { return m_bytes.get() + index * m_blockSize; }
+    std::uint8_t* bytesOf(std::size_t index)
+    {
+        return index < m_firstBlocks ? m_bytes.get() + index * m_blockSize
+                                     : m_moreBytes.get() + (index - m_firstBlocks) * m_blockSize;
+    }
 
     std::uint32_t m_blockSize = 0;
     std::size_t m_capacity = 0;
     std::vector<Entry> m_entries;
-    // Entry k's block at k * blockSize: room for all of them from the first
-    // put, so that bytes handed out never move; left uninitialised, so that
-    // only the blocks cached take memory.
+    // The entries' blocks, in entry order: room from the first put for as many
+    // blocks as the chain then had (at most the capacity), and room for the
+    // rest of the capacity only once a grown chain needs it, so that bytes
+    // handed out never move and a table of a few blocks allocates a few
+    // blocks; left uninitialised, so that only the blocks cached take memory.
     std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::size_t m_firstBlocks = 0;             // blocks m_bytes has room for
+    std::unique_ptr<std::uint8_t[]> m_moreBytes; // entries from m_firstBlocks on
     std::vector<std::uint32_t> m_placeOf;   // chain place -> entry + 1; 0: not cached
     std::uint64_t m_clock = 0;
 };

@@ -103,6 +103,26 @@ TEST(OnDemand, ACachedBlockFollowsTheRefreshesNotTheFile)
     EXPECT_EQ(live.folder.opens, 0);
 }
 
+// A table of a few blocks that grows past them: the refresh that sees it
+// grow fills the cache with its new blocks, and every block, cached while the
+// table was small or after it grew, reads back as it is.
+TEST(OnDemand, ACacheMadeForAFewBlocksTakesMoreWhenTheTableGrows)
+{
+    LiveFolder live;
+    live.put(oneABlock(jobRows(3)));
+    const auto table = live.open();
+    EXPECT_EQ(nameOf(*table, 0), "Job 1");
+
+    live.db() = oneABlock(jobRows(kRows)).at(".DB");
+    table->refresh();
+    live.resetCounts();
+    for (std::size_t row = 0; row < 200; ++row)
+        ASSERT_EQ(nameOf(*table, row), "Job " + std::to_string(row + 1)) << "row " << row;
+    EXPECT_EQ(live.folder.opens, 0); // all of them from the cache
+    for (std::size_t row = 0; row < kRows; ++row)
+        ASSERT_EQ(nameOf(*table, row), "Job " + std::to_string(row + 1)) << "row " << row;
+}
+
 // Collects the names of the records a refresh, scan or open hands over. An
 // open shows its table through layout(); a refresh or scan is given it here.
 class Names final : public paradox::RecordSink {
