@@ -16,18 +16,25 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The alias has to name a real folder; the tables themselves come from memory.
+// The data module is made once, over the demo tables, as the board makes it
+// at start-up: connection, both tables open. Every input then closes the job
+// table and opens it again over its own first image, which binds the fields,
+// chooses the index and reads the rows afresh (close forgets everything the
+// table held); the options table and the connection stay as they are, since
+// no input touches them. Making the whole module per input cost most of an
+// execution in allocator and file-system work that never varied.
 struct Setup {
     fs::path root;
-    std::string aliasFile;
     std::string dataFolder;
-    testsupport::MemoryOpener demo;
+    std::string orderPath;
+    testsupport::MemoryOpener folder;
+    std::unique_ptr<jobdata::TJobsDM> jobs;
 
     Setup()
     {
@@ -37,23 +44,31 @@ struct Setup {
         root = name;
         dataFolder = (root / "data").string();
         fs::create_directories(dataFolder);
-        aliasFile = (root / "aliases.ini").string();
+        const std::string aliasFile = (root / "aliases.ini").string();
         std::ofstream(aliasFile) << "[TarrowData]\nDriver=PARADOX\nPath=" << dataFolder << "\n";
+        orderPath = dataFolder + "/OrderHead.DB";
         for (const auto& [ext, bytes] : fuzzing::demoOrderTable())
-            demo.files[dataFolder + "/OrderHead" + ext] = bytes;
+            folder.files[dataFolder + "/OrderHead" + ext] = bytes;
         for (const auto& [ext, bytes] : fuzzing::demoOptionsTable())
-            demo.files[dataFolder + "/Options" + ext] = bytes;
+            folder.files[dataFolder + "/Options" + ext] = bytes;
+
+        jobdata::DataModuleSettings settings;
+        settings.aliasFiles = std::vector<std::string>{aliasFile};
+        settings.opener = &folder;
+        settings.readOptions = {&folder, 2, std::chrono::milliseconds(0), [](std::chrono::milliseconds) {}};
+        jobs = std::make_unique<jobdata::TJobsDM>(settings); // the demo tables open, or nothing is fuzzed
     }
     ~Setup()
     {
+        jobs.reset();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
 };
 
-const Setup& setup()
+Setup& setup()
 {
-    static const Setup made;
+    static Setup made;
     return made;
 }
 
@@ -75,22 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzing::TwoFiles input = fuzzing::splitInput(data, size);
     if (!input.split)
         return 0;
-    const Setup& s = setup();
-    testsupport::MemoryOpener folder = s.demo;
-    auto& orders = folder.files[s.dataFolder + "/OrderHead.DB"];
+    Setup& s = setup();
+    engine::Table& table = s.jobs->JobsTable;
+    table.close();
+    auto& orders = s.folder.files[s.orderPath];
     orders.assign(input.first.begin(), input.first.end());
-
-    jobdata::DataModuleSettings settings;
-    settings.aliasFiles = std::vector<std::string>{s.aliasFile};
-    settings.opener = &folder;
-    settings.readOptions = {&folder, 2, std::chrono::milliseconds(0), [](std::chrono::milliseconds) {}};
-    std::optional<jobdata::TJobsDM> jobs;
     try {
-        jobs.emplace(settings);
+        table.open();
     } catch (const engine::EngineError&) {
         return 0;
     }
-    engine::Table& table = jobs->JobsTable;
     table.setFilter("(Active) AND NOT(Invoiced)");
     table.setFiltered(true);
     readEveryRow(table);
@@ -101,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::EngineError&) {
     }
     readEveryRow(table);
+    table.close();
     return 0;
 }

@@ -21,6 +21,10 @@
 # A long run, aiming at 10 million executions per target (each runs at a few
 # thousand a second, so this takes hours; one target at a time):
 #   FUZZ_RUNS=10000000 fuzz/run.sh 36000
+# Beside other work, at low priority, give each input longer than the usual
+# 10 s: libFuzzer's time limit is wall time, and an input that takes
+# milliseconds alone can wait longer than that for a core while a build runs:
+#   FUZZ_RUNS=10000000 FUZZ_TIMEOUT=60 nice -n 19 fuzz/run.sh 36000
 # The corpus a run finds is kept in build-fuzz/fuzz/corpus/ for the next.
 # fuzz/regressions/<target>/ holds inputs that once found a fault; every run
 # tries them first.
