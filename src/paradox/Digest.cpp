@@ -1,5 +1,7 @@
 #include "Digest.h"
 
+#include "Xxh3Kernels.h"
+
 // Header-only use of Debian's libxxhash-dev: nothing to link, and the same
 // header builds for Windows with mingw.
 #define XXH_INLINE_ALL
@@ -9,7 +11,10 @@ namespace paradox {
 
 std::uint64_t blockDigest(std::span<const std::uint8_t> bytes)
 {
-    return XXH3_64bits(bytes.data(), bytes.size());
+    // Every block of every read goes through here: the widest build of
+    // XXH3 the processor runs, chosen once.
+    static const xxh3::Kernel kernel = xxh3::widest();
+    return kernel(bytes.data(), bytes.size());
 }
 
 void Digest::add(std::span<const std::uint8_t> bytes)
