@@ -155,6 +155,12 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
     m_newChain.clear();
     m_newRecords.clear();
     m_newSlotOf.assign(std::size_t(pass.blocksInFile) + 1, 0);
+    // Room for the chain the header announces (at most 65,535 blocks of 16
+    // bytes, and no more than the file holds), so that a first read does not
+    // copy it over and over as it grows.
+    const std::size_t blocks = std::min<std::size_t>(h.blocksInUse, pass.blocksInFile) + 1;
+    m_visits.reserve(blocks);
+    m_newChain.reserve(blocks);
 
     BlockWindow window(source, {h.headerSize, bs, pass.blocksInFile}, m_window);
     std::uint32_t number = h.firstBlock;
