@@ -268,6 +268,11 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
     const std::optional<MemoHold> hold = sink ? std::make_optional<MemoHold>(*this) : std::nullopt;
     if (sink)
         sink->begin(m_newRecords.size());
+    // An open has no accepted state to keep readable meanwhile: its cache
+    // takes the chain's first blocks straight from this read, and a failed
+    // attempt's are forgotten by the next.
+    if (pass.initial && pass.header)
+        m_cache.reset(pass.header->blockSize, m_newChain.size());
     if (!pass.header || m_visits.empty())
         return true;
     m_refillCount = 0;
@@ -295,7 +300,10 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
         if (sink && k < m_newChain.size())
             for (std::uint32_t s = 0; s < m_newChain[k].count; ++s)
                 sink->record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
-        keepForCache(visit, got.bytes, pass);
+        if (!pass.initial)
+            keepForCache(visit, got.bytes, pass);
+        else if (k < m_newChain.size() && k < m_cache.capacity())
+            m_cache.put(static_cast<std::uint32_t>(k), visit.number, visit.digest, got.bytes);
     }
     return true;
 }
@@ -350,7 +358,9 @@ void ParadoxTable::commit(Pass& pass, RefreshResult* result)
         return number < m_newSlotOf.size() && m_newSlotOf[number] != 0 ? long(m_newSlotOf[number]) - 1 : -1;
     };
     const std::span<const BlockCache::Refill> refills(m_refills.data(), m_refillCount);
-    if (pass.fresh) {
+    if (pass.initial) {
+        // filled by the confirming read
+    } else if (pass.fresh) {
         m_cache.reset(pass.header->blockSize, m_newChain.size());
     } else {
         const auto digestAt = [this](std::uint16_t number) { return m_newChain[m_newSlotOf[number] - 1].digest; };
