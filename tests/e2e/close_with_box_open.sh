@@ -5,9 +5,8 @@
 # up to about 00:00:55 come before the nightly hour and leave the board up,
 # with the box open; the one about 00:01:00 or the next closes it.
 . "$(dirname "$0")/lib.sh"
-require_tools faketime
 
-start_demo_board faketime "$(date +%F) 00:00:40"
+start_demo_board faketime "$TEST_DAY 00:00:40"
 started=$BOARD_STARTED
 press_keys "$BOARD_WINDOW" s
 wait_window "Jobboard" 30 >/dev/null

@@ -37,7 +37,15 @@ require_tools() {
   done
 }
 
-require_tools Xvfb xdotool xprop xdpyinfo
+require_tools Xvfb xdotool xprop xdpyinfo faketime
+
+# The board's clock, unless a script sets its own: today at 10:00, running
+# from there. The board closes itself at its first tick between 00:01 and
+# 01:00, so on the wall clock every script run in that hour would see it go;
+# the demo database is written on the same day, so its due dates fall in the
+# same bands whenever the run happens.
+TEST_DAY=$(date +%F)
+DAY_CLOCK=(faketime "$TEST_DAY 10:00:00")
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/jobboard-e2e.XXXXXX")
 XVFB_PID=""
@@ -104,26 +112,29 @@ screen_answers() {
 # The demo tables in $WORK/data and an alias file naming them.
 make_database() {
   DATA="$WORK/data"
-  "$JOBDB" demo "$DATA" >/dev/null
+  "${DAY_CLOCK[@]}" "$JOBDB" demo "$DATA" >/dev/null
   export XDG_CONFIG_HOME="$WORK/config"
   export HOME="$WORK/home"
   mkdir -p "$XDG_CONFIG_HOME/jobboard" "$HOME"
   printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$DATA" >"$XDG_CONFIG_HOME/jobboard/aliases.ini"
 }
 
-# Starts the board in the background (optionally behind a wrapper such as
-# faketime): start_board [wrapper args...]. The screen is checked first, so a
-# board that cannot reach it points at the screen, not at the board.
+# Starts the board in the background, behind a wrapper such as faketime when
+# given and on the day clock otherwise: start_board [wrapper args...]. The
+# screen is checked first, so a board that cannot reach it points at the
+# screen, not at the board.
 # shellcheck disable=SC2120
 start_board() {
   unset QT_QPA_PLATFORM
+  [ $# -gt 0 ] || set -- "${DAY_CLOCK[@]}"
   screen_answers 30 || fail "the screen $DISPLAY went away before the board started: $(cat "$WORK/xvfb.log")"
   "$@" "$JOBBOARD" >"$WORK/board.log" 2>&1 &
   BOARD_PID=$!
 }
 
 # The common start: a screen, the demo database, and the board started on
-# them (behind a wrapper such as faketime when given), waited for until its
+# them (behind a wrapper such as faketime when given, on the day clock
+# otherwise), waited for until its
 # window shows: start_demo_board [wrapper args...]. Sets BOARD_STARTED (the
 # time of the start, ns) and BOARD_WINDOW (the window's id). Not run inside
 # $(...): what it sets must stay in the script's shell.

@@ -2,9 +2,8 @@
 # Started at half past midnight (faketime), the board shows itself and
 # closes at its first tick, 5 s after start-up, with exit status 0.
 . "$(dirname "$0")/lib.sh"
-require_tools faketime
 
-start_demo_board faketime "$(date +%F) 00:30:00"
+start_demo_board faketime "$TEST_DAY 00:30:00"
 started=$BOARD_STARTED
 shown=$(date +%s%N)
 wait_exit 30
