@@ -45,6 +45,13 @@ for _ in $(seq 300); do
   kill -0 "$BOARD" 2>/dev/null || break
   sleep 0.1
 done
+if ! kill -0 "$BOARD" 2>/dev/null; then
+  # Between 00:01 and 01:00 the board closes itself at its first refresh.
+  wait $BOARD && status=0 || status=$?
+  echo "The board ended (exit status $status) before its first refresh had shown it; no screenshot." >&2
+  echo "It closes itself at its first refresh between 00:01 and 01:00; it is now $(date +%T)." >&2
+  exit 1
+fi
 sleep 1
 SHOT="$ROOT/build/board-screenshot.png"
 import -window root "$SHOT"
