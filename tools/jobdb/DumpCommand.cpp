@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "FieldEscape.h"
+#include "HugePages.h"
 
 #include "FieldText.h"
 #include "ParadoxError.h"
@@ -54,9 +55,12 @@ public:
         for (const auto& f : fields)
             m_textual.push_back(f.type == paradox::FieldType::Alpha || f.type == paradox::FieldType::Memo);
         m_text.clear();
-        // Room for about what the records hold, so the buffer seldom grows.
+        // Room for about what the records hold, so the buffer seldom grows;
+        // tens of megabytes for a large table, whose first touch in 4 KiB
+        // pages cost more than formatting the records into them.
         const auto& h = table.header();
         m_text.reserve(std::size_t(h.numRecords) * (h.recordSize + fields.size() * 2) + 4096);
+        preferHugePages(m_text.data(), m_text.capacity());
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f) m_text += '\t';
             m_text += escapeField(fields[f].name);
