@@ -34,14 +34,13 @@ for rows in "${sizes[@]}"; do
   wait_window "Active Jobs" 120 >/dev/null
   wait_first_tick 60 >/dev/null
   sleep "$settle"
-  kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended with $rows jobs"
-  rss=$(status_kib "$BOARD_PID" VmRSS)
-  hwm=$(status_kib "$BOARD_PID" VmHWM)
+  board=$(board_process)
+  [ -n "$board" ] || fail "the board ended with $rows jobs"
+  rss=$(status_kib "$board" VmRSS)
+  hwm=$(status_kib "$board" VmHWM)
   results+=("$(awk -v n="$rows" -v rss="$rss" -v hwm="$hwm" \
     'BEGIN { printf "%8s jobs: VmRSS %6.1f MiB   VmHWM %6.1f MiB", n, rss / 1024, hwm / 1024 }')")
-  kill "$BOARD_PID" 2>/dev/null || true
-  wait "$BOARD_PID" 2>/dev/null || true
-  BOARD_PID=""
+  stop_board
   rm -rf "$WORK/data$rows"
 done
 

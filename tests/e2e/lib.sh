@@ -57,13 +57,7 @@ cleanup() {
   for pid in "${HELPER_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
-  if [ -n "$BOARD_PID" ] && kill -0 "$BOARD_PID" 2>/dev/null; then
-    # A wrapper (faketime) runs the board as its child: stop that first.
-    pkill -P "$BOARD_PID" 2>/dev/null || true
-    kill "$BOARD_PID" 2>/dev/null || true
-    sleep 0.3
-    kill -9 "$BOARD_PID" 2>/dev/null || true
-  fi
+  stop_board
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
@@ -130,6 +124,29 @@ start_board() {
   screen_answers 30 || fail "the screen $DISPLAY went away before the board started: $(cat "$WORK/xvfb.log")"
   "$@" "$JOBBOARD" >"$WORK/board.log" 2>&1 &
   BOARD_PID=$!
+}
+
+# Stops the board, if still running, and waits for its wrapper to end. The
+# wrapper (faketime) passes no signal on, but ends once the board has: the
+# board is stopped, then the wrapper waited for; whatever is left after 3 s
+# is killed.
+stop_board() {
+  [ -n "$BOARD_PID" ] || return 0
+  if kill -0 "$BOARD_PID" 2>/dev/null; then
+    pkill -P "$BOARD_PID" 2>/dev/null || kill "$BOARD_PID" 2>/dev/null || true
+    (sleep 3; pkill -9 -P "$BOARD_PID"; kill -9 "$BOARD_PID") >/dev/null 2>&1 &
+    local guard=$!
+    wait "$BOARD_PID" 2>/dev/null || true
+    kill "$guard" 2>/dev/null || true
+  fi
+  BOARD_PID=""
+}
+
+# The board's own process id: BOARD_PID is the wrapper's (faketime waits for
+# the board as its child, and passes on its exit status). Empty when the
+# board has not started or has ended.
+board_process() {
+  pgrep -P "$BOARD_PID" 2>/dev/null | head -n1 || true
 }
 
 # The common start: a screen, the demo database, and the board started on

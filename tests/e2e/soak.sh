@@ -66,7 +66,7 @@ note "board clock from $start_time at x$speed: about $((span / speed)) s for $((
 started=$(date +%s%N)
 start_board faketime -f "@$(date +%F) $start_time x$speed"
 wait_window "Active Jobs" 30 >/dev/null
-board=$(pgrep -P "$BOARD_PID" | head -n1)
+board=$(board_process)
 [ -n "$board" ] || fail "cannot find the board's process under faketime ($BOARD_PID)"
 note "board process $board"
 
