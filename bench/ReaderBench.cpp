@@ -14,6 +14,7 @@
 #include "ChildProcess.h"
 #include "DataTick.h"
 #include "DemoDatabase.h"
+#include "Digest.h"
 #include "FieldType.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
@@ -113,6 +114,37 @@ double pageCacheRead(const std::string& path)
         if (n <= 0)
             break;
         at += n;
+    }
+    ::close(fd);
+    return msSince(t0);
+}
+
+// The least an open that accepts only what a second read confirmed can cost:
+// the file read twice in 256 KiB pieces (as the reader reads a chain in
+// order) and every block of each read digested, with nothing decoded,
+// checked or kept.
+// `digests` takes the digests, so that none can be left out by the compiler.
+double confirmedReadFloor(const std::string& path, std::uint32_t headerSize, std::uint32_t blockSize,
+                          std::uint64_t& digests)
+{
+    std::vector<std::uint8_t> buffer(256u << 10);
+    const auto t0 = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    // Pieces that start at the first block and hold whole blocks.
+    const std::size_t piece = buffer.size() / blockSize * blockSize;
+    for (int pass = 0; pass < 2; ++pass) {
+        off_t at = headerSize;
+        for (;;) {
+            const ssize_t n = ::pread(fd, buffer.data(), piece, at);
+            if (n <= 0)
+                break;
+            for (std::size_t b = 0; b < static_cast<std::size_t>(n); b += blockSize)
+                digests ^= paradox::blockDigest(
+                    std::span(buffer.data() + b, std::min<std::size_t>(blockSize, static_cast<std::size_t>(n) - b)));
+            at += n;
+        }
     }
     ::close(fd);
     return msSince(t0);
@@ -282,7 +314,8 @@ private:
 struct Result {
     std::size_t rows = 0;
     std::uint64_t dbBytes = 0, mbBytes = 0;
-    Figure pageCache, open, scan, scanMemos, refreshSame, refreshOne;
+    Figure pageCache, readFloor, open, scan, scanMemos, refreshSame, refreshOne;
+    std::uint64_t floorDigests = 0;
     long peakKiB = -1;
     bool peakIsFresh = false;
     Tally ours, oursMemos;
@@ -343,6 +376,9 @@ Result measure(const fs::path& folder, std::size_t rows)
     r.peakIsFresh = resetPeakMemory();
     auto table = paradox::ParadoxTable::open(db);
     r.peakKiB = statusKiB("VmHWM");
+    r.readFloor = repeat(big ? 7 : 11, 5000, [&] {
+        return confirmedReadFloor(db, table->header().headerSize, table->header().blockSize, r.floorDigests);
+    });
 
     r.open = repeat(big ? 7 : 11, 5000, [&] {
         const auto t0 = Clock::now();
@@ -575,6 +611,7 @@ int main(int argc, char** argv)
         printRow("rows", results, [](const Result& r) { return withCommas(r.rows); });
         printRow(".DB size / .MB size", results, [](const Result& r) { return mib(r.dbBytes) + " / " + mib(r.mbBytes); });
         printRow("page-cache read of the .DB (pread, 1 MiB)", results, [](const Result& r) { return ms(r.pageCache); });
+        printRow("two reads + block digests, nothing else", results, [](const Result& r) { return ms(r.readFloor); });
         printRow("open (first full read)", results, [](const Result& r) { return ms(r.open); });
         printRow("full scan, no memo bodies", results, [](const Result& r) { return ms(r.scan); });
         printRow("full scan, with memo bodies", results, [](const Result& r) { return ms(r.scanMemos); });
@@ -600,6 +637,7 @@ int main(int argc, char** argv)
         });
         printRow("pxlib fetch only / our full scan", results, [](const Result& r) { return ratio(r.pxFetch, r.scan); });
 #endif
+        printRow("two reads + block digests / page-cache read", results, [](const Result& r) { return ratio(r.readFloor, r.pageCache); });
         printRow("our open / page-cache read", results, [](const Result& r) { return ratio(r.open, r.pageCache); });
         printRow("refresh, nothing changed / page-cache read", results, [](const Result& r) { return ratio(r.refreshSame, r.pageCache); });
         printRow("refresh, one changed / page-cache read", results, [](const Result& r) { return ratio(r.refreshOne, r.pageCache); });
@@ -635,10 +673,12 @@ int main(int argc, char** argv)
             if (r.programs.jobsPeakKiB > 0)
                 std::printf("  %7s rows: jobdb jobs peak %.1f MiB (target at most 30 MB at 100,000)\n",
                             withCommas(r.rows).c_str(), static_cast<double>(r.programs.jobsPeakKiB) / 1024.0);
-            std::printf("  %7s rows: our open / page-cache read %.1fx (target at most 3x); refresh, nothing changed "
-                        "/ page-cache read %.2fx (target at most 1.5x); Options.DB reads a tick %d (target 1)\n",
+            std::printf("  %7s rows: our open / page-cache read %.1fx (target at most 3x; two reads and their "
+                        "digests alone %.1fx); refresh, nothing changed / page-cache read %.2fx (target at most "
+                        "1.5x); Options.DB reads a tick %d (target 1)\n",
                         withCommas(r.rows).c_str(), r.open.median / r.pageCache.median,
-                        r.refreshSame.median / r.pageCache.median, r.programs.tick.optionsOpens);
+                        r.readFloor.median / r.pageCache.median, r.refreshSame.median / r.pageCache.median,
+                        r.programs.tick.optionsOpens);
             if (r.rows >= 100000)
                 std::printf("  %7s rows: refresh, nothing changed %.2f ms (target under 15 ms); one record changed "
                             "%.2f ms (target under 20 ms); page-cache read %.2f ms\n",
