@@ -17,6 +17,18 @@ std::uint64_t blockDigest(std::span<const std::uint8_t> bytes)
     return kernel(bytes.data(), bytes.size());
 }
 
+std::uint64_t dataBlockDigest(std::span<const std::uint8_t> block, std::uint32_t recordSize)
+{
+    if (block.size() >= 6 && recordSize > 0) {
+        // Bytes 4-5: the offset of the last record, -recordSize when none.
+        const auto last = static_cast<std::int16_t>(block[4] | block[5] << 8);
+        const std::int64_t used = std::int64_t(last) + recordSize; // bytes of records
+        if (used >= 0 && used % recordSize == 0 && 6 + used <= static_cast<std::int64_t>(block.size()))
+            return blockDigest(block.first(6 + static_cast<std::size_t>(used)));
+    }
+    return blockDigest(block);
+}
+
 void Digest::add(std::span<const std::uint8_t> bytes)
 {
     // The length goes in first, so that runs split differently differ.

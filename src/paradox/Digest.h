@@ -10,6 +10,13 @@ namespace paradox {
 // blocks share a digest with a chance of about 2^-64.
 std::uint64_t blockDigest(std::span<const std::uint8_t> bytes);
 
+// The digest of a data block of a table with records of `recordSize` bytes:
+// of its six control bytes and the records they count, and not of the free
+// space after the last record, which nothing reads and a writer may leave
+// as it likes. A block whose control bytes count no whole number of records
+// that fit is digested whole.
+std::uint64_t dataBlockDigest(std::span<const std::uint8_t> block, std::uint32_t recordSize);
+
 // A 64-bit digest of a sequence of byte runs and numbers (XXH3, each piece
 // seeded with the digest so far), to tell whether two reads of a file got the
 // same bytes without keeping both.

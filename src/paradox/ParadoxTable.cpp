@@ -177,7 +177,7 @@ void ParadoxTable::walkChain(const ByteSource& source, Pass& pass)
         if (!window.fetch(number, got))
             return pass.changed("the file got shorter while it was read");
         const std::span<const std::uint8_t> bytes(got.bytes, got.present);
-        m_visits.push_back({static_cast<std::uint16_t>(number), 0, got.present, blockDigest(bytes)});
+        m_visits.push_back({static_cast<std::uint16_t>(number), 0, got.present, dataBlockDigest(bytes, h.recordSize)});
         m_newSlotOf[number] = static_cast<std::uint32_t>(m_visits.size());
         if (!checkBlock(number, bytes, pass))
             return;
@@ -288,7 +288,7 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
             pass.changed("the file got shorter while it was read");
             return false;
         }
-        if (got.present != visit.present || blockDigest(std::span(got.bytes, got.present)) != visit.digest) {
+        if (got.present != visit.present || dataBlockDigest(std::span(got.bytes, got.present), rs) != visit.digest) {
             pass.changed("block " + std::to_string(visit.number) + " changed while it was read");
             return false;
         }

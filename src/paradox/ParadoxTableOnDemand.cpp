@@ -34,6 +34,7 @@ StaleBlockError::StaleBlockError(const std::string& file, std::uint32_t block)
 const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
 {
     const std::uint32_t bs = m_header.blockSize;
+    const std::uint32_t rs = m_header.recordSize;
     const std::uint32_t first = m_chain[place].number;
     // Read ahead only for a reader going through the file in order (this
     // block follows the last run read); one jumping about reads one block.
@@ -55,7 +56,7 @@ const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
         const std::size_t from = std::size_t(k) * bs;
         const auto present = static_cast<std::uint32_t>(got > from ? std::min<std::size_t>(bs, got - from) : 0);
         const std::uint8_t* bytes = m_loadBuffer.data() + from;
-        const bool same = present == block.present && blockDigest(std::span(bytes, present)) == block.digest;
+        const bool same = present == block.present && dataBlockDigest(std::span(bytes, present), rs) == block.digest;
         if (k == 0 && !same)
             throw StaleBlockError(m_path, first);
         if (same) {
@@ -85,7 +86,7 @@ void ParadoxTable::scan(RecordSink& sink) const
     for (const Block& block : m_chain) {
         BlockWindow::Block got;
         if (block.number > blocksInFile || !window.fetch(block.number, got) || got.present != block.present
-            || blockDigest(std::span(got.bytes, got.present)) != block.digest)
+            || dataBlockDigest(std::span(got.bytes, got.present), rs) != block.digest)
             throw StaleBlockError(m_path, block.number);
         for (std::uint32_t s = 0; s < block.count; ++s)
             sink.record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));

@@ -58,3 +58,51 @@ TEST(Digest, ADigestChangesWithAnyByteOfABlock)
     }
     EXPECT_EQ(paradox::blockDigest(block), before);
 }
+
+// A data block's digest covers its six control bytes and the records they
+// count; a change in the free space after the last record is no change.
+TEST(Digest, ADataBlockDigestCoversItsControlBytesAndRecordsOnly)
+{
+    constexpr std::uint32_t kRecord = 100;
+    struct Case {
+        const char* what;
+        std::int16_t lastOffset; // bytes 4-5 of the block
+        std::size_t covered;     // bytes from the start whose change must show
+    };
+    const Case cases[] = {
+        {"three records", 200, 6 + 300},
+        {"one record", 0, 6 + 100},
+        {"no record", -100, 6},
+        {"as many records as fit", 3900, 4006},
+        // Counts that make no sense: the whole block is covered.
+        {"an offset between records", 150, 4096},
+        {"more records than fit", 4000, 4096},
+        {"a negative offset other than one record", -4, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> block = sampleBytes(4096);
+        block[4] = static_cast<std::uint8_t>(c.lastOffset);
+        block[5] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(c.lastOffset) >> 8);
+        const std::uint64_t before = paradox::dataBlockDigest(block, kRecord);
+        const std::size_t places[] = {0, 3, 6, c.covered - 1, c.covered, c.covered + 1, 4095};
+        for (const std::size_t at : places) {
+            if (at >= block.size() || at == 4 || at == 5)
+                continue;
+            block[at] ^= 0x40;
+            if (at < c.covered)
+                EXPECT_NE(paradox::dataBlockDigest(block, kRecord), before) << "byte " << at;
+            else
+                EXPECT_EQ(paradox::dataBlockDigest(block, kRecord), before) << "byte " << at;
+            block[at] ^= 0x40;
+        }
+    }
+    // A block cut short by the end of the file before its last record is
+    // digested whole, as is anything shorter than the control bytes.
+    const std::vector<std::uint8_t> cut = sampleBytes(250);
+    std::vector<std::uint8_t> claimsThree = cut;
+    claimsThree[4] = 200;
+    claimsThree[5] = 0;
+    EXPECT_EQ(paradox::dataBlockDigest(claimsThree, kRecord), paradox::blockDigest(claimsThree));
+    EXPECT_EQ(paradox::dataBlockDigest(std::span(cut).first(5), kRecord), paradox::blockDigest(std::span(cut).first(5)));
+}

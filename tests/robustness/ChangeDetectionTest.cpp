@@ -70,6 +70,32 @@ TEST(ChangeDetection, InPlaceEditWithTheSameHeaderIsSeenInItsBlockOnly)
     EXPECT_TRUE(again.changedBlocks.empty());
 }
 
+// What lies after a block's last record is read by nothing, and a writer may
+// leave anything there: a change there is no change of the table. A change
+// in a record of the same block is.
+TEST(ChangeDetection, AWriteIntoABlocksFreeSpaceIsNoChange)
+{
+    LiveFolder live;
+    live.put(paradox::writer::buildTable(jobSpec(3), jobRows(7)));
+    const auto table = live.open();
+    const std::size_t rs = recordSize(live.db());
+    ASSERT_LT(6 + 3 * rs + 8, blockSize(live.db()));
+    // Past the third record of block 1 and past the only record of block 3.
+    live.db()[blockStart(live.db(), 1) + 6 + 3 * rs + 5] ^= 0xFF;
+    live.db()[blockStart(live.db(), 3) + 6 + 1 * rs] ^= 0xFF;
+
+    const auto result = table->refresh();
+    EXPECT_FALSE(result.changed);
+    EXPECT_TRUE(result.changedBlocks.empty());
+    EXPECT_EQ(allRows(*table), jobRows(7));
+
+    live.db()[blockStart(live.db(), 3) + 6 + rs - 1] ^= 0xFF; // the last byte of its record
+    const auto again = table->refresh();
+    EXPECT_TRUE(again.changed);
+    EXPECT_FALSE(again.layoutChanged);
+    EXPECT_EQ(again.changedBlocks, std::vector<std::uint16_t>{3});
+}
+
 TEST(ChangeDetection, AppendedRecordIsSeen)
 {
     struct Case {
