@@ -151,10 +151,10 @@ board_process() {
 
 # The common start: a screen, the demo database, and the board started on
 # them (behind a wrapper such as faketime when given, on the day clock
-# otherwise), waited for until its
-# window shows: start_demo_board [wrapper args...]. Sets BOARD_STARTED (the
-# time of the start, ns) and BOARD_WINDOW (the window's id). Not run inside
-# $(...): what it sets must stay in the script's shell.
+# otherwise), waited for until its window shows: start_demo_board [wrapper
+# args...]. Sets BOARD_STARTED (the time of the start, ns) and BOARD_WINDOW
+# (the window's id). Not run inside $(...): what it sets must stay in the
+# script's shell.
 # shellcheck disable=SC2034
 start_demo_board() {
   start_screen
