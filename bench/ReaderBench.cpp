@@ -99,22 +99,36 @@ bool resetPeakMemory()
     return static_cast<bool>(out);
 }
 
+// Reads an open file from `at` to its end with pread, in pieces of
+// `buffer`'s size, and hands each piece read to `onPiece`.
+template <typename OnPiece>
+void readPieces(int fd, std::span<std::uint8_t> buffer, off_t at, OnPiece&& onPiece)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n <= 0)
+            break;
+        onPiece(buffer.first(static_cast<std::size_t>(n)));
+        at += n;
+    }
+}
+
+int openForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    return fd;
+}
+
 // Reads the whole file with pread in 1 MiB pieces, as a lower bound for any
 // reader that looks at every byte.
 double pageCacheRead(const std::string& path)
 {
     static std::vector<std::uint8_t> buffer(1u << 20);
     const auto t0 = Clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n <= 0)
-            break;
-        at += n;
-    }
+    const int fd = openForReading(path);
+    readPieces(fd, buffer, 0, [](std::span<const std::uint8_t>) {});
     ::close(fd);
     return msSince(t0);
 }
@@ -127,25 +141,15 @@ double pageCacheRead(const std::string& path)
 double confirmedReadFloor(const std::string& path, std::uint32_t headerSize, std::uint32_t blockSize,
                           std::uint64_t& digests)
 {
-    std::vector<std::uint8_t> buffer(256u << 10);
-    const auto t0 = Clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path);
     // Pieces that start at the first block and hold whole blocks.
-    const std::size_t piece = buffer.size() / blockSize * blockSize;
-    for (int pass = 0; pass < 2; ++pass) {
-        off_t at = headerSize;
-        for (;;) {
-            const ssize_t n = ::pread(fd, buffer.data(), piece, at);
-            if (n <= 0)
-                break;
-            for (std::size_t b = 0; b < static_cast<std::size_t>(n); b += blockSize)
-                digests ^= paradox::blockDigest(
-                    std::span(buffer.data() + b, std::min<std::size_t>(blockSize, static_cast<std::size_t>(n) - b)));
-            at += n;
-        }
-    }
+    std::vector<std::uint8_t> buffer((256u << 10) / blockSize * blockSize);
+    const auto t0 = Clock::now();
+    const int fd = openForReading(path);
+    for (int pass = 0; pass < 2; ++pass)
+        readPieces(fd, buffer, headerSize, [&](std::span<const std::uint8_t> piece) {
+            for (std::size_t b = 0; b < piece.size(); b += blockSize)
+                digests ^= paradox::blockDigest(piece.subspan(b, std::min<std::size_t>(blockSize, piece.size() - b)));
+        });
     ::close(fd);
     return msSince(t0);
 }
