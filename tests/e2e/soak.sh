@@ -64,7 +64,7 @@ fi
 span=$(( (24 * 3600 + 61 + 5) - $(date -d "1970-01-01 $start_time UTC" +%s) ))
 note "board clock from $start_time at x$speed: about $((span / speed)) s for $((span / 5)) ticks"
 started=$(date +%s%N)
-start_board faketime -f "@$(date +%F) $start_time x$speed"
+start_board faketime -f "@$TEST_DAY $start_time x$speed"
 wait_window "Active Jobs" 30 >/dev/null
 board=$(board_process)
 [ -n "$board" ] || fail "cannot find the board's process under faketime ($BOARD_PID)"
