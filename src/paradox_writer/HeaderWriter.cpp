@@ -2,7 +2,6 @@
 
 #include "ByteOrder.h"
 
-#include <ctime>
 #include <stdexcept>
 
 namespace paradox::writer {
@@ -59,7 +58,7 @@ std::vector<std::uint8_t> fixedPart(const HeaderParams& p, bool tree, bool exten
     }
     putLe16(v, 0x58, static_cast<std::uint16_t>(0x100 + p.fileVersion));
     putLe16(v, 0x5A, static_cast<std::uint16_t>(0x100 + p.fileVersion));
-    putLe32(v, 0x60, static_cast<std::uint32_t>(std::time(nullptr)));
+    putLe32(v, 0x60, p.updateTime);
     putLe16(v, 0x64, static_cast<std::uint16_t>(n + 1));
     putLe16(v, 0x6A, p.codePage);
     v[0x6C] = 1;

@@ -37,6 +37,7 @@ struct HeaderParams {
     std::uint8_t indexLevels = 0;
     std::uint32_t autoInc = 0;
     std::uint8_t changeCount = 1;
+    std::uint32_t updateTime = 0; // stored at 0x60 of a data file's header
 };
 
 std::vector<std::uint8_t> makeHeader(const HeaderParams& p);

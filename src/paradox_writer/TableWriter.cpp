@@ -91,6 +91,7 @@ HeaderParams dataHeader(const TableShape& t, std::size_t records, const BlockIma
     h.tableName = t.spec.tableName;
     h.autoInc = static_cast<std::uint32_t>(maxAutoInc);
     h.changeCount = t.spec.changeCount;
+    h.updateTime = t.spec.updateTime;
     for (const auto& c : t.cols)
         h.fields.push_back({c.name, c.type, c.size});
     return h;
@@ -105,6 +106,7 @@ HeaderParams treeHeader(const TableShape& t, FileKind kind, const std::string& f
     p.blockKiB = 2;
     p.sortOrderId = t.spec.sortOrderId;
     p.tableName = fileName;
+    p.updateTime = t.spec.updateTime;
     return p;
 }
 

@@ -26,6 +26,9 @@ struct IndexSpec {
     bool descending = false;
 };
 
+// 2001-01-01 00:00:00 UTC.
+inline constexpr std::uint32_t kFixedUpdateTime = 978307200;
+
 struct TableSpec {
     std::string tableName;       // the file name stored inside the headers, e.g. "OrderHead.DB"
     std::vector<ColumnSpec> columns;
@@ -39,6 +42,10 @@ struct TableSpec {
     bool scatterBlocks = false;      // store the block chain out of file order
     std::vector<IndexSpec> indexes;
     std::uint8_t changeCount = 1;
+    // The time stamp in the headers (Unix seconds). The default is fixed, so
+    // that the same spec and rows always give the same bytes; a caller that
+    // wants the moment of writing passes it.
+    std::uint32_t updateTime = kFixedUpdateTime;
 };
 
 using Row = std::vector<Value>;

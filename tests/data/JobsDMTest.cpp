@@ -113,7 +113,7 @@ TEST_F(JobsModule, ReadsTheFolderOnDiskAndSeesItRewritten)
 {
     // No opener: the module reads the real files, as the board does.
     JobFolder folder;
-    demo::writeDemoDatabase(folder.dataFolder, kToday);
+    demo::writeDemoDatabase(folder.dataFolder, kToday, paradox::writer::kFixedUpdateTime);
     jobdata::DataModuleSettings settings = folder.settings();
     settings.opener = nullptr;
     settings.readOptions = {};
@@ -143,7 +143,7 @@ TEST_F(JobsModule, ReadsTheFolderOnDiskAndSeesItRewritten)
 TEST_F(JobsModule, AnAliasPathEndingInASlashWorks)
 {
     JobFolder folder;
-    demo::writeDemoDatabase(folder.dataFolder, kToday);
+    demo::writeDemoDatabase(folder.dataFolder, kToday, paradox::writer::kFixedUpdateTime);
     writeText(folder.aliasFile, "[TarrowData]\nDriver=PARADOX\nPath=" + folder.dataFolder + "/\n");
     jobdata::DataModuleSettings settings = folder.settings();
     settings.opener = nullptr;

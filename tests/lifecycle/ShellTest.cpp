@@ -149,13 +149,13 @@ void ShellTest::startupFailure()
                       .arg(QString::fromStdString(gone), QString::fromStdString(aliasFile));
     } else if (setup == "no options") {
         const std::string data = home.path().toStdString() + "/jobs";
-        demo::writeDemoDatabase(data, testDay());
+        demo::writeDemoDatabase(data, testDay(), paradox::writer::kFixedUpdateTime);
         std::filesystem::remove(data + "/Options.DB");
         std::filesystem::remove(data + "/Options.PX");
         writeAlias(home.path(), data);
     } else {
         const std::string data = home.path().toStdString() + "/jobs";
-        demo::writeDemoDatabase(data, testDay());
+        demo::writeDemoDatabase(data, testDay(), paradox::writer::kFixedUpdateTime);
         std::filesystem::resize_file(data + "/OrderHead.X05", 40);
         writeAlias(home.path(), data);
         // The message, then what lies behind it.

@@ -92,4 +92,26 @@ TEST(DemoDatabase, HasADueDateIndexAndFiveBandRows)
         EXPECT_EQ(names.count(band), 1u) << band;
 }
 
+// The headers' time stamp (0x60 of a table's and a secondary index's data
+// file) is the one the caller gives, never the moment of writing: the same
+// rows written twice are the same bytes, whenever that happens.
+TEST(DemoDatabase, HeadersCarryTheTimeStampTheCallerGives)
+{
+    for (const std::uint32_t stamp : {writer::kFixedUpdateTime, 0x12345678u}) {
+        SCOPED_TRACE(stamp);
+        int stamped = 0;
+        for (const auto& [stem, files] : demo::buildDemoDatabase(kToday, stamp))
+            for (const auto& [ext, bytes] : files) {
+                if (ext != ".DB" && ext.rfind(".X", 0) != 0)
+                    continue; // the memo file and the trees have no such field
+                ASSERT_GE(bytes.size(), 0x64u) << stem << ext;
+                const std::uint32_t stored = bytes[0x60] | bytes[0x61] << 8 | bytes[0x62] << 16
+                                             | static_cast<std::uint32_t>(bytes[0x63]) << 24;
+                EXPECT_EQ(stored, stamp) << stem << ext;
+                ++stamped;
+            }
+        EXPECT_EQ(stamped, 3) << "OrderHead.DB, OrderHead.X05, Options.DB";
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "DemoDatabase.h"
 #include "TempFolder.h"
+#include "TestDay.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(JobdbCommandLine, WhatCannotRunGivesTheUsageOnStandardErrorAndExitsTwo)
 TEST_F(JobdbCommandLine, DemoRefusesToReplaceTablesUnlessForced)
 {
     const std::string folder = (m_dir / "data").string();
-    const auto tables = demo::buildDemoDatabase(demo::localToday());
+    const auto tables = demo::buildDemoDatabase(testsupport::kTestDay, paradox::writer::kFixedUpdateTime);
     for (const std::string taken : {"OrderHead.DB", "Options.DB", "OrderHead.MB", "OrderHead.X05", "Options.PX"}) {
         SCOPED_TRACE(taken);
         fs::remove_all(folder);

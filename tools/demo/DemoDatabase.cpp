@@ -276,12 +276,20 @@ std::int32_t localToday()
                                                            static_cast<unsigned>(local.tm_mday)));
 }
 
-DemoTables buildDemoDatabase(std::int32_t today)
+std::uint32_t secondsNow()
+{
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+DemoTables buildDemoDatabase(std::int32_t today, std::uint32_t updateTime)
 {
     using paradox::writer::buildTable;
+    TableSpec orders = orderTableSpec();
+    TableSpec options = optionsTableSpec();
+    orders.updateTime = options.updateTime = updateTime;
     DemoTables tables;
-    tables.emplace_back("OrderHead", buildTable(orderTableSpec(), demoJobs(today)));
-    tables.emplace_back("Options", buildTable(optionsTableSpec(), demoOptions()));
+    tables.emplace_back("OrderHead", buildTable(orders, demoJobs(today)));
+    tables.emplace_back("Options", buildTable(options, demoOptions()));
     return tables;
 }
 
@@ -300,9 +308,9 @@ void writeDemoTables(const std::string& folder, const DemoTables& tables)
         paradox::writer::writeTable(folder, stem, files);
 }
 
-void writeDemoDatabase(const std::string& folder, std::int32_t today)
+void writeDemoDatabase(const std::string& folder, std::int32_t today, std::uint32_t updateTime)
 {
-    writeDemoTables(folder, buildDemoDatabase(today));
+    writeDemoTables(folder, buildDemoDatabase(today, updateTime));
 }
 
 } // namespace demo

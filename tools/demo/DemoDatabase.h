@@ -28,17 +28,19 @@ std::vector<paradox::writer::Row> demoOptions();
 
 // Today's day number from the local clock.
 std::int32_t localToday();
+// The clock's time in Unix seconds, for a header's time stamp.
+std::uint32_t secondsNow();
 
 // The demo database in memory: each table's files under its stem
-// ("OrderHead", "Options").
+// ("OrderHead", "Options"), with `updateTime` as their headers' time stamp.
 using DemoTables = std::vector<std::pair<std::string, paradox::writer::TableFiles>>;
-DemoTables buildDemoDatabase(std::int32_t today);
+DemoTables buildDemoDatabase(std::int32_t today, std::uint32_t updateTime);
 // The names of the files those tables are written as ("OrderHead.DB", ...).
 std::vector<std::string> demoFileNames(const DemoTables& tables);
 void writeDemoTables(const std::string& folder, const DemoTables& tables);
 
 // Writes OrderHead.DB (with .MB, .PX, .X05/.Y05) and Options.DB (with .PX)
 // into folder, creating it when needed.
-void writeDemoDatabase(const std::string& folder, std::int32_t today);
+void writeDemoDatabase(const std::string& folder, std::int32_t today, std::uint32_t updateTime);
 
 } // namespace demo

@@ -36,7 +36,7 @@ int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return *status;
     const std::string& folder = parsed.operands[0];
     try {
-        const auto tables = demo::buildDemoDatabase(demo::localToday());
+        const auto tables = demo::buildDemoDatabase(demo::localToday(), demo::secondsNow());
         if (const auto present = filesPresent(folder, tables); !present.empty() && !parsed.flags.count("--force")) {
             err << "jobdb: " << folder << " already holds";
             for (std::size_t i = 0; i < present.size(); ++i)
