@@ -5,6 +5,7 @@
 #include "ActiveJobsForm.h"
 #include "BoardRig.h"
 #include "ColumnFitter.h"
+#include "Waits.h"
 
 #include <QFontInfo>
 #include <QTest>
@@ -177,9 +178,9 @@ void BoardGeometryTest::screenSizeButtonFromTheGrid()
     const int row = rig.jobs().recNo();
 
     QTest::keyClick(&grid, Qt::Key_S);
-    QTRY_COMPARE(boxes, QStringList{text});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{text}, testsupport::kEventWaitMs);
     QTest::keyClick(&grid, Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(boxes, (QStringList{text, text}));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, (QStringList{text, text}), testsupport::kEventWaitMs);
     // Ctrl+S is not the button's; nor do the keys move the grid.
     QTest::keyClick(&grid, Qt::Key_S, Qt::ControlModifier);
     QTest::qWait(400);
@@ -190,7 +191,7 @@ void BoardGeometryTest::screenSizeButtonFromTheGrid()
     // The text gives the window's size as it is now.
     rig.form().resize(1920, 1080);
     QTest::keyClick(&grid, Qt::Key_S);
-    QTRY_COMPARE(boxes.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 3, testsupport::kEventWaitMs);
     QCOMPARE(boxes.last(), QStringLiteral("Form Height = 1080 Width = 1920"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "DemoDatabase.h"
 #include "Field.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QTest>
@@ -85,13 +86,13 @@ bool BoardRig::show()
 {
     board::TActiveJobsForm& board = form();
     board.showFirstTime(false);
-    if (!QTest::qWaitForWindowExposed(&board))
+    if (!QTest::qWaitForWindowExposed(&board, testsupport::kEventWaitMs))
         return false;
     board.activateWindow();
-    if (!QTest::qWaitForWindowActive(&board))
+    if (!QTest::qWaitForWindowActive(&board, testsupport::kEventWaitMs))
         return false;
     board.JobsGrid->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([&board] { return board.JobsGrid->gridFocused(); });
+    return QTest::qWaitFor([&board] { return board.JobsGrid->gridFocused(); }, testsupport::kEventWaitMs);
 }
 
 std::string BoardRig::currentOrderNo()

@@ -6,6 +6,7 @@
 #include "BoardFonts.h"
 #include "BoardRig.h"
 #include "DBGrid.h"
+#include "Waits.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -119,7 +120,7 @@ void GridRowsTest::rowsFitTheClientArea()
 
     // Resizing the shown grid lays the rows out again.
     host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(QTest::qWaitForWindowExposed(&host, testsupport::kEventWaitMs));
     grid->resize(1400, gridHeight + dataRow + 1);
     QCOMPARE(grid->visibleRows(), std::max(1, (client.height() + dataRow + 1 - titleRow) / (dataRow + 1)));
     QCOMPARE(rig.module().JobsTable.windowSize(), grid->visibleRows());

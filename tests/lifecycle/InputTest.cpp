@@ -3,6 +3,7 @@
 // ticks arriving while a box is open (the box's own loop runs them).
 
 #include "LifecycleRig.h"
+#include "Waits.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -57,7 +58,7 @@ void InputTest::sizeBoxFromKey()
     QCOMPARE(b.form().focusWidget(), static_cast<QWidget*>(b.form().JobsGrid));
     QTest::keyClick(b.form().JobsGrid, static_cast<Qt::Key>(key), modifiers);
     if (box) {
-        QTRY_COMPARE_WITH_TIMEOUT(b.shell.informations, QStringList{kSizeText}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.shell.informations, QStringList{kSizeText}, testsupport::kEventWaitMs);
     } else {
         QTest::qWait(400); // longer than the button's animated click
         QVERIFY(b.shell.informations.isEmpty());
@@ -150,7 +151,8 @@ void InputTest::tickWhileWarningOpen()
     QCOMPARE(QString::fromStdString(b.module().JobsTable.filter()), QStringLiteral("(Active) AND NOT(Invoiced)"));
     QVERIFY(b.module().JobsTable.filtered());
 
-    QTRY_VERIFY(b.form().windowFlags().testFlag(Qt::WindowStaysOnTopHint) && b.form().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(b.form().windowFlags().testFlag(Qt::WindowStaysOnTopHint) && b.form().isVisible(),
+                             testsupport::kEventWaitMs);
     QTest::qWait(50);
     QCOMPARE(b.form().showRuns(), 1);
     b.shell.whileBoxOpen = nullptr;

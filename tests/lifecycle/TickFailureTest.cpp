@@ -10,6 +10,7 @@
 #include "FailureReport.h"
 #include "ParadoxError.h"
 #include "Field.h"
+#include "Waits.h"
 
 #include <QFile>
 #include <QImage>
@@ -307,7 +308,7 @@ void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
     writeName("Caf\u00e9");
     setCodePage(folder.dataFolder() + "/OrderHead.DB", 777);
     b.tick(); // the refresh succeeds; the repaint meets the name
-    QTRY_COMPARE(b.shell.count("error:paint"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(b.shell.count("error:paint"), 1, testsupport::kEventWaitMs);
     QCOMPARE(b.shell.errors.size(), std::size_t{1});
     QVERIFY2(b.shell.errors[0].message.contains(QStringLiteral("777")), qPrintable(b.shell.errors[0].message));
     QVERIFY(b.shell.errors[0].identity.startsWith(QStringLiteral("reader:")));
@@ -365,7 +366,8 @@ void TickFailureTest::rowsRewrittenSinceTheTickAreReadByANewTickNotReported()
     b.form().JobsGrid->repaintNow();
 
     // No box: a tick reads the new state and the rows are painted from it.
-    QTRY_VERIFY2(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')));
+    QTRY_VERIFY2_WITH_TIMEOUT(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')),
+                              testsupport::kEventWaitMs);
     QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:tick")), qPrintable(b.shell.calls.join(',')));
     QCOMPARE(b.shell.count("error:paint"), 0);
     QCOMPARE(table.findField("Name")->asString(), std::string("Renamed"));
