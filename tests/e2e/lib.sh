@@ -47,6 +47,28 @@ require_tools Xvfb xdotool xprop xdpyinfo faketime
 TEST_DAY=$(date +%F)
 DAY_CLOCK=(faketime "$TEST_DAY 10:00:00")
 
+# A clock the script moves while the board runs: use_file_clock "HH:MM:SS"
+# sets FILE_CLOCK (a wrapper for start_board or start_demo_board) to a clock
+# that starts at that time of TEST_DAY, and set_clock "HH:MM:SS" later puts it
+# at another time of that day, from which it runs on. The board reads the
+# file at every look at the clock; its timers keep the machine's own
+# monotonic clock, so moving the time never stalls or hurries a tick.
+use_file_clock() {
+  local lib
+  lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+  [ -n "$lib" ] || { echo "SKIP: libfaketime.so.1 not found"; exit $SKIP; }
+  CLOCK_FILE="$WORK/clock"
+  set_clock "$1"
+  FILE_CLOCK=(env LD_PRELOAD="$lib" FAKETIME_TIMESTAMP_FILE="$CLOCK_FILE" FAKETIME_NO_CACHE=1
+              FAKETIME_DONT_FAKE_MONOTONIC=1)
+}
+
+set_clock() {
+  # "@" with the date: that moment, running on from it.
+  echo "@$TEST_DAY $1" >"$CLOCK_FILE.new"
+  mv "$CLOCK_FILE.new" "$CLOCK_FILE"
+}
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/jobboard-e2e.XXXXXX")
 XVFB_PID=""
 BOARD_PID=""

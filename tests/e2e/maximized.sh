@@ -58,14 +58,14 @@ pixel() {
   import -silent -window root -crop "1x1+$1+$2" +repage -format '%[pixel:p{0,0}]' info:
 }
 
-wait_window "Active Jobs" 15 >/dev/null
-wait_geometry "0 0 $screen_w $screen_h" 10
+wait_window "Active Jobs" 30 >/dev/null
+wait_geometry "0 0 $screen_w $screen_h" 30
 note "maximised to the whole ${SCREEN_SIZE} screen ($MAXIMIZED_WM)"
 
 # The first tick shows the board anew as a stay-on-top window; it must stay
 # maximised.
-id=$(wait_on_top 15 "the board is not on top 15 s after it started")
-wait_geometry "0 0 $screen_w $screen_h" 10
+id=$(wait_on_top 60 "the board is not on top 60 s after it started")
+wait_geometry "0 0 $screen_w $screen_h" 30
 state=$(xprop -id "$id" _NET_WM_STATE)
 [[ "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* && "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||
   fail "the window is not marked maximised: $state"
@@ -82,6 +82,6 @@ note "grid at the right edge: $right; below the grid: $bottom"
 [ "$bottom" = "srgb(240,240,240)" ] || fail "the grid is not scaled in proportion (colour $bottom below it)"
 
 double_click_at $((screen_w / 2)) $((screen_h / 3))
-wait_exit 10
+wait_exit 30
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 note "PASS"

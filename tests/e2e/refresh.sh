@@ -17,7 +17,7 @@ sleep 5.5 # a tick or more with no change
 shot "$WORK/b.png" "${region[@]}"
 same_picture "$WORK/a.png" "$WORK/b.png" || fail "the picture changed at a tick with no change to the tables"
 
-"$E2E_TABLES" invoice "$DATA" 2
+"${DAY_CLOCK[@]}" "$E2E_TABLES" invoice "$DATA" 2 # on the day the demo was written for
 written=$(date +%s%N)
 changed=""
 for _ in $(seq 150); do

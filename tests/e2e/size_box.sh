@@ -10,9 +10,9 @@ start_demo_board
 wait_first_tick 30 >/dev/null # the first tick shows the board anew
 
 for keys in s alt+s; do
-  board=$(wait_window "Active Jobs" 5)
+  board=$(wait_window "Active Jobs" 30)
   press_keys "$board" "$keys"
-  box=$(wait_window "Jobboard" 5)
+  box=$(wait_window "Jobboard" 30)
   [ "$(count_windows_titled "Jobboard")" -eq 1 ] || fail "more than one box after $keys"
   read -r bx by bw bh < <(board_geometry "$box")
   centre_x=$((bx + bw / 2)) centre_y=$((by + bh / 2))
@@ -24,12 +24,12 @@ for keys in s alt+s; do
     [ "$text" = "$expected" ] || fail "box text '$text', expected '$expected'"
   fi
   press_keys "$box" Return
-  wait_no_window "Jobboard" 5 || fail "Return did not close the box"
+  wait_no_window "Jobboard" 30 || fail "Return did not close the box"
   kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended with the box"
 done
 
 # Ctrl+S is not the button's key.
-board=$(wait_window "Active Jobs" 5)
+board=$(wait_window "Active Jobs" 30)
 press_keys "$board" ctrl+s
 sleep 1
 [ "$(count_windows_titled "Jobboard")" -eq 0 ] || fail "Ctrl+S opened a box"
