@@ -67,8 +67,14 @@ def main():
         ours = os.path.join(tmp, "ours")
         theirs = os.path.join(tmp, "theirs")
         os.makedirs(theirs)
-        run([args.jobdb, "demo", ours])
-        today = datetime.date.today()
+        # The demo's due dates count from the day it was written on: the day
+        # read before and after the write must agree (a run across midnight
+        # writes again).
+        while True:
+            today = datetime.date.today()
+            run([args.jobdb, "demo", "--force", ours])
+            if datetime.date.today() == today:
+                break
         at = today.isoformat() + " 14:00:00.000"
 
         # The order table again, written by pxlib from our dump.
