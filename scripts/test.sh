@@ -23,10 +23,14 @@ step() {
 step "build"
 
 # The same inputs every time (a fixed seed and count, the seed inputs only),
-# so the load on the machine cannot change the outcome; at most 60 s each.
+# so the load on the machine cannot change the outcome: the count, not the
+# time, ends each target (a target takes well under a minute alone; the
+# 600 s bound is only there to stop a run that is stuck). An input gets 60 s
+# of wall time, not the usual 10: on a loaded machine one that takes
+# milliseconds alone can wait seconds for a core.
 fuzz_runs="${FUZZ_RUNS:-10000}"
 if [ -x fuzz/run.sh ] && [ "$fuzz_runs" != 0 ]; then
-  FUZZ_RUNS="$fuzz_runs" FUZZ_SEED=1 FUZZ_FRESH=1 ./fuzz/run.sh 60
+  FUZZ_RUNS="$fuzz_runs" FUZZ_SEED=1 FUZZ_FRESH=1 FUZZ_TIMEOUT="${FUZZ_TIMEOUT:-60}" ./fuzz/run.sh 600
   step "fuzzing, $fuzz_runs executions per target"
 fi
 
