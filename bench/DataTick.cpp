@@ -1,6 +1,7 @@
 #include "DataTick.h"
 
 #include "BandColours.h"
+#include "BoardReads.h"
 #include "ChildProcess.h"
 #include "CountingOpener.h"
 #include "DemoDatabase.h"
@@ -62,15 +63,10 @@ TickCost measureTick(const std::string& aliasFile)
     settings.opener = &files;
     jobdata::TJobsDM dm(settings);
     // The first show: the colours, then the board's filter.
-    board::BandColours.resetAll("clNone");
-    board::LoadBandColours(dm.OptionsTable);
-    dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
-    dm.JobsTable.setFiltered(true);
+    board::resetAndLoadBands(dm.OptionsTable);
+    board::listActiveJobs(dm.JobsTable);
     // The tick's reads of the data, in its order.
-    auto tick = [&] {
-        board::ReloadBandColours(dm.OptionsTable);
-        dm.JobsTable.refresh();
-    };
+    auto tick = [&] { board::tickReads(dm.OptionsTable, dm.JobsTable); };
     tick();
     tick();
     files.reset();

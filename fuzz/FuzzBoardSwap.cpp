@@ -7,9 +7,9 @@
 #include "EngineError.h"
 #include "FuzzBoardTables.h"
 #include "FuzzInput.h"
+#include "JobSchema.h"
 #include "JobsDM.h"
 #include "MemoryOpener.h"
-#include "ParadoxError.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -79,7 +79,8 @@ void readEveryRow(engine::Table& table)
             for (const auto& field : table.fields())
                 (void)field->asString();
     } catch (const engine::EngineError&) {
-    } catch (const paradox::ParadoxError&) {
+        // Every failure of a row read is the engine's: a reader error that
+        // got past it would end the run here.
     }
 }
 
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::EngineError&) {
         return 0;
     }
-    table.setFilter("(Active) AND NOT(Invoiced)");
+    table.setFilter(std::string(jobdata::kActiveJobsFilter));
     table.setFiltered(true);
     readEveryRow(table);
 

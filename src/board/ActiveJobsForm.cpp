@@ -1,12 +1,12 @@
 #include "ActiveJobsForm.h"
 
 #include "BandColours.h"
+#include "BoardReads.h"
 #include "BoardFonts.h"
 #include "Clock.h"
 #include "DataModule.h"
 #include "EngineError.h"
 #include "JobsDM.h"
-#include "ParadoxTable.h"
 #include "ShellServices.h"
 #include "SystemColours.h"
 
@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <cmath>
 
 namespace board {
 
@@ -25,19 +24,6 @@ namespace {
 
 constexpr int kDesignWidth = 1384;
 constexpr int kDesignHeight = 1012;
-constexpr double kMillisecond = 1.0 / 86400000.0;
-
-// Two date-times compare equal when they fall in the same millisecond. They
-// are compared as whole milliseconds: a day count and its fraction cannot hold
-// a millisecond exactly, so their difference may come out a little under one.
-int compareTimes(double a, double b)
-{
-    const long long ma = std::llround(a * 86400000.0);
-    const long long mb = std::llround(b * 86400000.0);
-    if (ma == mb)
-        return 0;
-    return ma < mb ? -1 : 1;
-}
 
 } // namespace
 
@@ -141,16 +127,13 @@ void TActiveJobsForm::FormCreate()
 void TActiveJobsForm::FormShow()
 {
     ++m_showRuns;
-    // The band steps.
-    BandColours.resetAll("clNone");
-    // No refresh of its own: the show comes right after the start-up opened
-    // the table, or inside a tick that has just read it.
-    const int found = LoadBandColours(jobdata::JobsDM->OptionsTable);
+    // The band steps. No refresh of their own: the show comes right after
+    // the start-up opened the table, or inside a tick that has just read it.
+    const int found = resetAndLoadBands(jobdata::JobsDM->OptionsTable);
     if (found < 5 && FirstShow)
         m_shell.information(QString::fromStdString(*colourWarningText(found)));
     FormResizer1.record(this, {Button1, JobsGrid, wwCheckBox1, wwCheckBox2, IncyCB});
-    jobdata::JobsDM->JobsTable.setFilter("(Active) AND NOT(Invoiced)");
-    jobdata::JobsDM->JobsTable.setFiltered(true);
+    listActiveJobs(jobdata::JobsDM->JobsTable);
     FirstShow = false;
 }
 
@@ -164,10 +147,10 @@ void TActiveJobsForm::Timer1Timer()
     if (!jobdata::JobsDM)
         return; // no data module: start-up has not finished
     try {
-        ReloadBandColours(jobdata::JobsDM->OptionsTable);
-        makeStayOnTop();
-        m_shell.restoreApplication();
-        jobdata::JobsDM->JobsTable.refresh();
+        tickReads(jobdata::JobsDM->OptionsTable, jobdata::JobsDM->JobsTable, [this] {
+            makeStayOnTop();
+            m_shell.restoreApplication();
+        });
         JobsGrid->repaintNow();
         m_shell.resolved(QStringLiteral("tick"));
     } catch (const std::exception& e) {
@@ -187,11 +170,11 @@ void TActiveJobsForm::Timer1Timer()
 bool TActiveJobsForm::inNightlyClose() const
 {
     // From 00:01:01.002 to 00:59:59.999.
-    const double now = m_clock->now();
-    const double today = std::floor(now);
-    const double from = today + (61.0 * 1000.0 + 1.0) * kMillisecond;
-    const double until = today + 3600.0 * 1000.0 * kMillisecond;
-    return compareTimes(now, from) > 0 && compareTimes(now, until) < 0;
+    using engine::DateTime;
+    const DateTime now = m_clock->now();
+    const DateTime from = now.startOfDay().plusMilliseconds(61.0 * 1000.0 + 1.0);
+    const DateTime until = now.startOfDay().plusMilliseconds(3600.0 * 1000.0);
+    return DateTime::compareToTheMillisecond(now, from) > 0 && DateTime::compareToTheMillisecond(now, until) < 0;
 }
 
 void TActiveJobsForm::paintDone(std::exception_ptr failure)
@@ -206,12 +189,12 @@ void TActiveJobsForm::paintDone(std::exception_ptr failure)
     FailureReport report;
     try {
         std::rethrow_exception(failure);
-    } catch (const paradox::StaleBlockError& e) {
+    } catch (const engine::EngineError& e) {
         // A row read after the last tick lies in a block the order program has
         // rewritten since: nothing of it was shown. A tick now takes the new
         // state and paints again; only if that paint meets the same is it
         // reported, as any failure.
-        if (!m_staleRetick) {
+        if (e.changedSinceRead() && !m_staleRetick) {
             m_staleRetick = true;
             QTimer::singleShot(0, this, [this] { Timer1Timer(); });
             return;
@@ -239,7 +222,7 @@ void TActiveJobsForm::Button1Click()
 
 void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, widgets::DBGrid::CellFont& font, QBrush&)
 {
-    const double due = jobdata::JobsDM ? jobdata::JobsDM->JobsTableField("DueDate").asDateTime() : 0.0;
+    const engine::DateTime due = jobdata::JobsDM ? jobdata::JobsDM->JobsTableField("DueDate").asDateTime() : engine::DateTime();
     const RuleOutcome rule = colourRule(due, m_clock->now(), BandColours);
     if (rule.strikeOut)
         font.font.setStrikeOut(true);

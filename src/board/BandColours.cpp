@@ -39,20 +39,20 @@ std::optional<std::string> colourWarningText(int found)
         + " in the program to correct this error";
 }
 
-RuleOutcome colourRule(double due, double now, const BandColourTexts& bands)
+RuleOutcome colourRule(engine::DateTime due, engine::DateTime now, const BandColourTexts& bands)
 {
     RuleOutcome out;
     auto setBand = [&](int k) {
         out.colour = colourFromText(bands[k]);
         out.band = k;
     };
-    if (due >= now + 3.0)
+    if (due >= now.plusDays(3.0))
         setBand(1);
-    if (due >= now + 7.0)
+    if (due >= now.plusDays(7.0))
         setBand(2);
-    if (due >= now + 14.0)
+    if (due >= now.plusDays(14.0))
         setBand(3);
-    if (due > now + 21.0)
+    if (due > now.plusDays(21.0))
         setBand(4);
     if (now > due) {
         out.strikeOut = true;

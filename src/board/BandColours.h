@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourText.h"
+#include "DateTime.h"
 
 #include <array>
 #include <optional>
@@ -45,8 +46,8 @@ int ReloadBandColours(engine::Table& optionsTable);
 // The colour warning for n bands found (0 to 4), or nothing for 5.
 std::optional<std::string> colourWarningText(int found);
 
-// The colour rule for one cell. `due` and `now` are date-times (days with
-// the time as the fraction). Each band test that passes converts its text
+// The colour rule for one cell, for a job due at `due` (midnight of its
+// day; 0 when blank) seen at `now`. Each band test that passes converts its text
 // afresh; the highest band reached wins; an overdue row is struck through in
 // band 5's colour. Throws EConvertError from a text that does not convert.
 struct RuleOutcome {
@@ -54,6 +55,6 @@ struct RuleOutcome {
     ColourValue colour = 0;       // when band > 0
     bool strikeOut = false;
 };
-RuleOutcome colourRule(double due, double now, const BandColourTexts& bands);
+RuleOutcome colourRule(engine::DateTime due, engine::DateTime now, const BandColourTexts& bands);
 
 } // namespace board

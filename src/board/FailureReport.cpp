@@ -1,7 +1,6 @@
 #include "FailureReport.h"
 
 #include "EngineError.h"
-#include "ParadoxError.h"
 
 #include <optional>
 
@@ -26,8 +25,6 @@ FailureReport failureReport(const std::exception& e, const QString& cause)
         report.detail = QString::fromStdString(engineError->detail());
         if (const auto& fault = engineError->readerFault())
             identity = readerIdentity(fault->kind, fault->file);
-    } else if (const auto* readerError = dynamic_cast<const paradox::ParadoxError*>(&e)) {
-        identity = readerIdentity(readerError->kind(), readerError->file());
     }
     report.identity = identity ? *identity : QStringLiteral("text:") + report.message;
     return report;

@@ -28,4 +28,7 @@ std::span<const FieldDecl> optionFields();
 inline constexpr std::string_view kOrderTableName = "OrderHead.DB";
 inline constexpr std::string_view kOptionsTableName = "Options.DB";
 
+// The condition that picks the jobs the board lists: active, not invoiced.
+inline constexpr std::string_view kActiveJobsFilter = "(Active) AND NOT(Invoiced)";
+
 } // namespace jobdata

@@ -29,9 +29,14 @@ public:
     explicit EngineError(const char* message) : std::runtime_error(message) {}
     // The reader's failure, its message unchanged, its kind and file kept.
     explicit EngineError(const paradox::ParadoxError& e)
-        : std::runtime_error(e.what()), m_fault(ReaderFault{e.kind(), e.file()}) {}
+        : std::runtime_error(e.what()), m_fault(ReaderFault{e.kind(), e.file()}),
+          m_changedSinceRead(dynamic_cast<const paradox::StaleBlockError*>(&e) != nullptr) {}
 
     const std::optional<ReaderFault>& readerFault() const noexcept { return m_fault; }
+    // A row was read from a block the file no longer holds as the table last
+    // read it: nothing of it was used, and reading the table again (a
+    // refresh, a new listing) takes the new state.
+    bool changedSinceRead() const noexcept { return m_changedSinceRead; }
     const std::string& detail() const noexcept { return m_detail; }
 
     // The same error with "<component>: " in front of its message.
@@ -43,6 +48,7 @@ public:
         EngineError named(message);
         named.m_fault = m_fault;
         named.m_detail = m_detail;
+        named.m_changedSinceRead = m_changedSinceRead;
         return named;
     }
 
@@ -57,6 +63,7 @@ public:
 private:
     std::optional<ReaderFault> m_fault;
     std::string m_detail;
+    bool m_changedSinceRead = false;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "Field.h"
 
+#include "EngineError.h"
+#include "ParadoxTable.h"
 #include "StoredRow.h"
 #include "Table.h"
 #include "ValueText.h"
@@ -7,6 +9,30 @@
 #include <cmath>
 
 namespace engine {
+
+namespace {
+
+// A stored value, or whether it is blank; the reader's failures come out as
+// the engine's, with their kind and file.
+paradox::Value storedValue(const paradox::ParadoxTable& store, std::size_t record, std::size_t column)
+{
+    try {
+        return store.value(record, column);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e);
+    }
+}
+
+bool storedBlank(const paradox::ParadoxTable& store, std::size_t record, std::size_t column)
+{
+    try {
+        return store.isBlank(record, column);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e);
+    }
+}
+
+} // namespace
 
 Field::Field(Table& table, FieldDef def, std::size_t column, paradox::FieldType storedType)
     : m_table(table), m_def(std::move(def)), m_column(column), m_storedType(storedType)
@@ -23,7 +49,7 @@ void Field::rebind(std::size_t column, paradox::FieldType storedType, int size)
 bool Field::isNull() const
 {
     const auto record = m_table.readRecord();
-    return !record || m_table.store()->isBlank(*record, m_column);
+    return !record || storedBlank(*m_table.store(), *record, m_column);
 }
 
 std::string Field::asString() const
@@ -31,29 +57,29 @@ std::string Field::asString() const
     const auto record = m_table.readRecord();
     if (!record)
         return {};
-    const paradox::Value v = m_table.store()->value(*record, m_column);
+    const paradox::Value v = storedValue(*m_table.store(), *record, m_column);
     if (m_def.kind == DeclaredKind::Date && !paradox::isBlank(v))
         return paradox::formatDate(dayOf(v));
     return paradox::valueText(v);
 }
 
-double Field::asDateTime() const
+DateTime Field::asDateTime() const
 {
     const auto record = m_table.readRecord();
     if (!record)
-        return 0;
-    const paradox::Value v = m_table.store()->value(*record, m_column);
+        return {};
+    const paradox::Value v = storedValue(*m_table.store(), *record, m_column);
     if (paradox::isBlank(v))
-        return 0;
+        return {};
     if (m_def.kind == DeclaredKind::Date)
-        return static_cast<double>(dayOf(v) - kDateTimeZeroDay);
+        return DateTime::fromDayNumber(dayOf(v));
     if (const auto* t = std::get_if<paradox::Timestamp>(&v))
-        return t->ms / 86400000.0 - kDateTimeZeroDay;
+        return DateTime::fromDays(t->ms / 86400000.0 - kDateTimeZeroDay);
     if (const auto* t = std::get_if<paradox::TimeOfDay>(&v))
-        return t->ms / 86400000.0;
+        return DateTime::fromDays(t->ms / 86400000.0);
     if (const auto* d = std::get_if<paradox::Date>(&v))
-        return static_cast<double>(d->day - kDateTimeZeroDay);
-    return numberOf(v);
+        return DateTime::fromDayNumber(d->day);
+    return DateTime::fromDays(numberOf(v));
 }
 
 bool Field::asBoolean() const
@@ -61,7 +87,7 @@ bool Field::asBoolean() const
     const auto record = m_table.readRecord();
     if (!record)
         return false;
-    const paradox::Value v = m_table.store()->value(*record, m_column);
+    const paradox::Value v = storedValue(*m_table.store(), *record, m_column);
     if (const auto* b = std::get_if<bool>(&v))
         return *b;
     return numberOf(v) != 0;
@@ -70,7 +96,7 @@ bool Field::asBoolean() const
 double Field::asFloat() const
 {
     const auto record = m_table.readRecord();
-    return record ? numberOf(m_table.store()->value(*record, m_column)) : 0.0;
+    return record ? numberOf(storedValue(*m_table.store(), *record, m_column)) : 0.0;
 }
 
 std::int32_t Field::asInteger() const
@@ -82,7 +108,7 @@ std::int32_t Field::asInteger() const
 std::int32_t Field::asDay() const
 {
     const auto record = m_table.readRecord();
-    return record ? dayOf(m_table.store()->value(*record, m_column)) : 0;
+    return record ? dayOf(storedValue(*m_table.store(), *record, m_column)) : 0;
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DateTime.h"
 #include "FieldDef.h"
 
 #include <cstdint>
@@ -31,9 +32,8 @@ public:
     // Text: the whole stored text; logical "True"/"False"; date YYYY-MM-DD;
     // numbers in their shortest form; blank is the empty text.
     std::string asString() const;
-    // A date-time as a day count since 1899-12-30 with the time as the
-    // fraction; a date field is midnight of its day; blank is 0.
-    double asDateTime() const;
+    // A date field is midnight of its day; blank is 0.
+    DateTime asDateTime() const;
     bool asBoolean() const;      // blank is false
     double asFloat() const;      // blank is 0
     std::int32_t asInteger() const;
@@ -47,7 +47,5 @@ private:
     paradox::FieldType m_storedType;
 };
 
-// The day number (0001-01-01 = 1) of 1899-12-30, where date-time counts begin.
-inline constexpr std::int32_t kDateTimeZeroDay = 693594;
 
 } // namespace engine

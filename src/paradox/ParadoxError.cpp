@@ -36,4 +36,10 @@ ParadoxError::ParadoxError(ErrorKind kind, const std::string& file, const std::s
 {
 }
 
+StaleBlockError::StaleBlockError(const std::string& file, std::uint32_t block)
+    : ParadoxError(ErrorKind::Inconsistent, file,
+                   "block " + std::to_string(block) + " changed since the table was last read")
+{
+}
+
 } // namespace paradox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,14 @@ public:
 private:
     ErrorKind m_kind;
     std::string m_file;
+};
+
+// A record read on demand from a block that no longer holds what the table
+// accepted at its last read: the file changed since. Nothing of that block is
+// shown; the next refresh reads the new state.
+class StaleBlockError : public ParadoxError {
+public:
+    StaleBlockError(const std::string& file, std::uint32_t block);
 };
 
 } // namespace paradox

@@ -53,14 +53,6 @@ public:
     virtual void record(std::size_t row, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// A record read on demand from a block that no longer holds what the table
-// accepted at its last read: the file changed since. Nothing of that block is
-// shown; the next refresh reads the new state.
-class StaleBlockError : public ParadoxError {
-public:
-    StaleBlockError(const std::string& file, std::uint32_t block);
-};
-
 // One Paradox table (.DB, and its .MB when a blob is read). What it holds of
 // the state it last accepted is small: per block of the chain its number,
 // record count and a 64-bit digest, and per record where it lies. Each read

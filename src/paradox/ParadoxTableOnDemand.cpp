@@ -21,12 +21,6 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 } // namespace
 
-StaleBlockError::StaleBlockError(const std::string& file, std::uint32_t block)
-    : ParadoxError(ErrorKind::Inconsistent, file,
-                   "block " + std::to_string(block) + " changed since the table was last read")
-{
-}
-
 // Reads the block at chain place `place` and the blocks after it in the
 // file that the chain holds and the cache lacks; each is kept only when its
 // digest is the accepted one. Throws StaleBlockError when the one asked for

@@ -18,6 +18,13 @@ double dateTime(int y, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0,
     return static_cast<double>(day) + (((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms) * kMs;
 }
 
+// The rule on plain day counts, worked out here apart from the engine's own
+// date-time arithmetic.
+RuleOutcome rule(double due, double now, const BandColourTexts& bands)
+{
+    return colourRule(engine::DateTime::fromDays(due), engine::DateTime::fromDays(now), bands);
+}
+
 BandColourTexts distinctBands()
 {
     BandColourTexts b;
@@ -44,7 +51,7 @@ TEST(ColourRule, CalendarDaysGiveTheirBandsAtAnyTimeAfterMidnight)
         const double now = dateTime(2026, 12, 15, t[0], t[1], t[2]);
         for (const auto& row : table) {
             const double due = dateTime(2026, 12, 15) + row.d;
-            const RuleOutcome r = colourRule(due, now, bands);
+            const RuleOutcome r = rule(due, now, bands);
             EXPECT_EQ(r.band, row.band) << "d=" << row.d << " at " << t[0] << ":" << t[1] << ":" << t[2];
             EXPECT_EQ(r.strikeOut, row.band == 5) << "d=" << row.d;
             if (row.band > 0) {
@@ -63,7 +70,7 @@ TEST(ColourRule, AtMidnightExactlyTheFirstThreeBoundariesMoveDownADay)
         int band;
     } table[] = {{-1, 5}, {0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {13, 2}, {14, 3}, {21, 3}, {22, 4}};
     for (const auto& row : table) {
-        const RuleOutcome r = colourRule(now + row.d, now, bands);
+        const RuleOutcome r = rule(now + row.d, now, bands);
         EXPECT_EQ(r.band, row.band) << "d=" << row.d;
         EXPECT_EQ(r.strikeOut, row.band == 5) << "d=" << row.d;
     }
@@ -73,15 +80,15 @@ TEST(ColourRule, ExactBoundariesAreStrictOnlyForBandFourAndOverdue)
 {
     const BandColourTexts bands = distinctBands();
     const double now = dateTime(2026, 12, 15, 10, 0, 0);
-    EXPECT_EQ(colourRule(now + 3.0, now, bands).band, 1);
-    EXPECT_EQ(colourRule(now + 7.0, now, bands).band, 2);
-    EXPECT_EQ(colourRule(now + 14.0, now, bands).band, 3);
-    EXPECT_EQ(colourRule(now + 21.0, now, bands).band, 3);
-    EXPECT_EQ(colourRule(now + 21.0 + kMs, now, bands).band, 4);
-    EXPECT_EQ(colourRule(now, now, bands).band, 0);          // due this very moment: not yet overdue
-    EXPECT_EQ(colourRule(now - kMs, now, bands).band, 5);
+    EXPECT_EQ(rule(now + 3.0, now, bands).band, 1);
+    EXPECT_EQ(rule(now + 7.0, now, bands).band, 2);
+    EXPECT_EQ(rule(now + 14.0, now, bands).band, 3);
+    EXPECT_EQ(rule(now + 21.0, now, bands).band, 3);
+    EXPECT_EQ(rule(now + 21.0 + kMs, now, bands).band, 4);
+    EXPECT_EQ(rule(now, now, bands).band, 0);          // due this very moment: not yet overdue
+    EXPECT_EQ(rule(now - kMs, now, bands).band, 5);
     // A blank due date reads as date-time 0: long overdue.
-    const RuleOutcome blank = colourRule(0.0, now, bands);
+    const RuleOutcome blank = rule(0.0, now, bands);
     EXPECT_EQ(blank.band, 5);
     EXPECT_TRUE(blank.strikeOut);
 }
@@ -92,16 +99,16 @@ TEST(ColourRule, APassingTestConvertsItsTextAfreshSoABadLowerBandFailsHigherRows
     BandColourTexts badOne = distinctBands();
     badOne[1] = "Pink";
     for (int d : {3, 4, 8, 15, 22})
-        EXPECT_THROW(colourRule(now + d, now, badOne), EConvertError) << d;
+        EXPECT_THROW(rule(now + d, now, badOne), EConvertError) << d;
     for (int d : {-5, 0, 1, 2}) // overdue converts only band 5; within 3 days converts nothing
-        EXPECT_NO_THROW(colourRule(std::floor(now) + d, now, badOne)) << d;
+        EXPECT_NO_THROW(rule(std::floor(now) + d, now, badOne)) << d;
 
     BandColourTexts badFour = distinctBands();
     badFour[4] = "";
     for (int d : {-2, 1, 4, 8, 15, 21})
-        EXPECT_NO_THROW(colourRule(std::floor(now) + d, now, badFour)) << d;
+        EXPECT_NO_THROW(rule(std::floor(now) + d, now, badFour)) << d;
     try {
-        colourRule(now + 22, now, badFour);
+        rule(now + 22, now, badFour);
         ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'' is not a valid integer value");
@@ -113,8 +120,8 @@ TEST(ColourRule, UnconfiguredBandsHoldNoneAndConvert)
     BandColourTexts bands;
     bands.resetAll("clNone");
     const double now = dateTime(2026, 12, 15, 12);
-    EXPECT_EQ(colourRule(now + 30, now, bands).colour, clNone);
-    EXPECT_EQ(colourRule(now - 30, now, bands).colour, clNone);
+    EXPECT_EQ(rule(now + 30, now, bands).colour, clNone);
+    EXPECT_EQ(rule(now - 30, now, bands).colour, clNone);
 }
 
 TEST(ColourWarning, ComposesThreeLinesWithSingleLineFeeds)

@@ -2,9 +2,10 @@
 
 namespace testsupport {
 
-double at(int hour, int minute, int second, int ms, int year, int month, int day)
+engine::DateTime at(int hour, int minute, int second, int ms, int year, int month, int day)
 {
-    return board::encodeDateTime(year, month, day, hour, minute, second, ms);
+    return engine::DateTime::fromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day), hour, minute,
+                                       second, ms);
 }
 
 } // namespace testsupport

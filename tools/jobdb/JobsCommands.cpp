@@ -1,10 +1,10 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "BoardReads.h"
 #include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
-#include "ParadoxTable.h"
 
 #include <algorithm>
 #include <exception>
@@ -24,8 +24,8 @@ int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& 
                 jobdata::TJobsDM dm(settings);
                 out << makeText(dm);
                 return 0;
-            } catch (const paradox::StaleBlockError&) {
-                if (attempt >= std::max(1, settings.readOptions.attempts))
+            } catch (const engine::EngineError& e) {
+                if (!e.changedSinceRead() || attempt >= std::max(1, settings.readOptions.attempts))
                     throw;
             }
         }
@@ -87,8 +87,7 @@ int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (const auto status = parseArguments(args, syntax, parsed, out, err))
         return *status;
     return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
-        dm.JobsTable.setFilter("(Active) AND NOT(Invoiced)");
-        dm.JobsTable.setFiltered(true);
+        board::listActiveJobs(dm.JobsTable);
         std::string text;
         for (int row = 0; row < dm.JobsTable.recordCount(); ++row) {
             dm.JobsTable.moveTo(row);
