@@ -1,8 +1,8 @@
 #include "ActiveJobsForm.h"
 
 #include "BandColours.h"
-#include "BoardReads.h"
 #include "BoardFonts.h"
+#include "BoardReads.h"
 #include "Clock.h"
 #include "DataModule.h"
 #include "EngineError.h"
@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
-
 
 namespace board {
 
