@@ -11,6 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# Debug builds otherwise put the working folder into ccache's key, so a
+# fresh clone in another folder would compile everything again.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 step_started=$SECONDS
 step() {
