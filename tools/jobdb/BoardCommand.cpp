@@ -22,14 +22,14 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
     ParsedArguments parsed;
     if (const auto status = parseArguments(args, syntax, parsed, out, err))
         return *status;
-    engine::DateTime now = engine::DateTime::localNow();
-    if (const auto at = parsed.values.find("--at"); at != parsed.values.end()) {
-        const auto given = engine::DateTime::parse(at->second);
-        if (!given) {
-            err << "jobdb: --at wants \"YYYY-MM-DD HH:MM:SS.mmm\", not \"" << at->second << "\"\n";
-            return 1;
-        }
+    engine::DateTime now;
+    if (const auto at = parsed.values.find("--at"); at == parsed.values.end()) {
+        now = engine::DateTime::localNow();
+    } else if (const auto given = engine::DateTime::parse(at->second)) {
         now = *given;
+    } else {
+        err << "jobdb: --at wants \"YYYY-MM-DD HH:MM:SS.mmm\", not \"" << at->second << "\"\n";
+        return 1;
     }
     std::string failure;
     int found = 5;
