@@ -1,0 +1,3 @@
+#include "Sheet.h"
+
+#include <QWidget>
