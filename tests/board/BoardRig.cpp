@@ -58,6 +58,11 @@ BoardRig::BoardRig(const std::vector<Row>& jobs)
     build(jobs);
 }
 
+BoardRig::BoardRig(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter)
+{
+    build(jobs, alter);
+}
+
 JobFiles::JobFiles(const std::vector<Row>& jobs)
 {
     writeJobs(jobs);
@@ -72,9 +77,11 @@ ModuleRig::ModuleRig(const std::vector<Row>& jobs)
 
 ModuleRig::~ModuleRig() = default;
 
-void BoardRig::build(const std::vector<Row>& jobs)
+void BoardRig::build(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter)
 {
     m_files = std::make_unique<JobFiles>(jobs);
+    if (alter)
+        alter(*m_files);
     // As the shell builds them: the board waits for the module, which binds it.
     m_objects.createBoard(shell, &clock).stopTimer();
     m_objects.createDataModule(m_files->settings());

@@ -13,6 +13,7 @@
 #include "SettableClock.h"
 #include "TableWriter.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ public:
     BoardRig();
     // These jobs with the demo options.
     explicit BoardRig(const std::vector<Row>& jobs);
+    // The same, the files changed by `alter` before the board first reads them.
+    BoardRig(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter);
     ~BoardRig();
     BoardRig(const BoardRig&) = delete;
     BoardRig& operator=(const BoardRig&) = delete;
@@ -84,7 +87,7 @@ public:
     testsupport::SettableClock clock;
 
 private:
-    void build(const std::vector<Row>& jobs);
+    void build(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter = {});
 
     std::unique_ptr<JobFiles> m_files;
     app::ProgramObjects m_objects; // goes before the files it reads
