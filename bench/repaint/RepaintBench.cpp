@@ -1,7 +1,7 @@
 // repaint_bench: full repaints of the board, at its designed 1384 x 1012 and
-// maximised on a 3840 x 2160 screen, with the demo jobs and enough generated
-// ones to fill every row shown. Prints the median, 90th percentile and best
-// time of each; timing never makes it fail.
+// maximised on 1920 x 1080 and 3840 x 2160 screens, with the demo jobs and
+// enough generated ones to fill every row shown. Prints the median, 90th
+// percentile and best time of each; timing never makes it fail.
 //   QT_QPA_PLATFORM=offscreen build/bin/repaint_bench [REPAINTS]
 
 #include "ActiveJobsForm.h"
@@ -76,10 +76,14 @@ void waitUntil(const std::function<bool()>& done)
     }
 }
 
+// A target of 0: none is set for that size.
 void report(const char* what, const Figures& f, double target)
 {
-    std::printf("  %-34s median %7.3f ms   p90 %7.3f ms   best %7.3f ms   target %5.1f ms  %s\n", what, f.median, f.p90,
-                f.best, target, f.median <= target ? "(within)" : "(over)");
+    std::printf("  %-34s median %7.3f ms   p90 %7.3f ms   best %7.3f ms   ", what, f.median, f.p90, f.best);
+    if (target > 0)
+        std::printf("target %5.1f ms  %s\n", target, f.median <= target ? "(within)" : "(over)");
+    else
+        std::printf("no target\n");
 }
 
 } // namespace
@@ -138,7 +142,9 @@ int main(int argc, char** argv)
         double target;
         const char* name;
     };
-    const Size sizes[] = {{1384, 1012, 5.0, "designed"}, {3840, 2160, 16.0, "maximised on 3840x2160"}};
+    const Size sizes[] = {{1384, 1012, 5.0, "designed"},
+                          {1920, 1080, 0.0, "maximised on 1920x1080"},
+                          {3840, 2160, 16.0, "maximised on 3840x2160"}};
     for (const Size& s : sizes) {
         form->resize(s.width, s.height);
         QCoreApplication::processEvents();
