@@ -7,8 +7,8 @@
 #include "DataModule.h"
 #include "EngineError.h"
 #include "JobsDM.h"
+#include "QtConvert.h"
 #include "ShellServices.h"
-#include "SystemColours.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -54,7 +54,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     resize(kDesignWidth, kDesignHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, widgets::systemColour(widgets::BtnFaceRole));
+    pal.setColor(QPalette::Window, widgets::systemQColour(widgets::BtnFaceRole));
     setPalette(pal);
     setFont(boardFont(QStringLiteral("MS Sans Serif"), 11, false));
 
@@ -65,22 +65,22 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     JobsGrid = new widgets::DBGrid(this);
     JobsGrid->setObjectName(QStringLiteral("JobsGrid"));
     JobsGrid->setGeometry(0, 0, 1400, 995);
-    wwCheckBox1 = new widgets::LampControl(QStringLiteral("wwCheckBox1"), this);
-    wwCheckBox2 = new widgets::LampControl(QStringLiteral("wwCheckBox2"), this);
-    IncyCB = new widgets::LampControl(QStringLiteral("IncyCB"), this);
-    for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
+    for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
         lamp->images = &LEDImages;
-    wwCheckBox1->dataField = QStringLiteral("TcReceived");
-    wwCheckBox2->dataField = QStringLiteral("Invoiced");
+    wwCheckBox1.dataField = "TcReceived";
+    wwCheckBox2.dataField = "Invoiced";
     // As designed, and never shown: the grid rebinds IncyCB to Incy when the order table opens.
-    IncyCB->dataField = QStringLiteral("Inscription");
+    IncyCB.dataField = "Inscription";
     setTabOrder(JobsGrid, Button1);
 
     JobsGrid->setDataFont(boardFont(QStringLiteral("Tahoma"), 24, true));
     JobsGrid->setTitleFont(boardFont(QStringLiteral("MS Sans Serif"), 24, true));
     JobsGrid->setSelected(designedColumns());
-    JobsGrid->setFindControl([this](const QString& name) -> widgets::LampControl* {
-        return findChild<widgets::LampControl*>(name);
+    JobsGrid->setFindControl([this](const std::string& name) -> board::LampControl* {
+        for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
+            if (lamp->name() == name)
+                return lamp;
+        return nullptr;
     });
 
     // Event bindings of the design.
@@ -98,7 +98,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     // The grid and the lamps wait for the data module.
     const auto id = bindings.add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
         JobsGrid->setDataSource(source);
-        for (auto* lamp : {wwCheckBox1, wwCheckBox2, IncyCB})
+        for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
             lamp->dataSource = source;
     });
     m_binding.emplace(bindings, id);
@@ -131,14 +131,17 @@ void TActiveJobsForm::FormShow()
     const int found = resetAndLoadBands(jobdata::JobsDM->OptionsTable);
     if (found < 5 && FirstShow)
         m_shell.information(QString::fromStdString(*colourWarningText(found)));
-    FormResizer1.record(this, {Button1, JobsGrid, wwCheckBox1, wwCheckBox2, IncyCB});
+    FormResizer1.record({width(), height()}, {widgets::toRect(Button1->geometry()), widgets::toRect(JobsGrid->geometry())});
     listActiveJobs(jobdata::JobsDM->JobsTable);
     FirstShow = false;
 }
 
 void TActiveJobsForm::FormResize()
 {
-    FormResizer1.rescale();
+    if (const auto bounds = FormResizer1.rescale({width(), height()})) {
+        Button1->setGeometry(widgets::toQRect((*bounds)[0]));
+        JobsGrid->setGeometry(widgets::toQRect((*bounds)[1]));
+    }
 }
 
 void TActiveJobsForm::Timer1Timer()
@@ -226,7 +229,7 @@ void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, widgets:
     if (rule.strikeOut)
         font.font.setStrikeOut(true);
     if (rule.band > 0)
-        font.color = widgets::colourOf(rule.colour);
+        font.color = widgets::qColourOf(rule.colour);
 }
 
 void TActiveJobsForm::makeStayOnTop()

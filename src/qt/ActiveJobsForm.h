@@ -31,11 +31,11 @@ public:
     // The design's components, in creation order.
     QPushButton* Button1 = nullptr;
     widgets::DBGrid* JobsGrid = nullptr;
-    widgets::LampControl* wwCheckBox1 = nullptr;
-    widgets::LampControl* wwCheckBox2 = nullptr;
-    widgets::LampControl* IncyCB = nullptr;
-    widgets::LampImages LEDImages;
-    widgets::FormResizer FormResizer1;
+    board::LampControl wwCheckBox1{"wwCheckBox1"};
+    board::LampControl wwCheckBox2{"wwCheckBox2"};
+    board::LampControl IncyCB{"IncyCB"};
+    board::LampImages LEDImages;
+    board::FormResizer FormResizer1;
     QTimer Timer1;
 
     // Handlers.

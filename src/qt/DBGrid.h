@@ -20,9 +20,11 @@ class Field;
 class Table;
 }
 
-namespace widgets {
-
+namespace board {
 class LampControl;
+}
+
+namespace widgets {
 
 // A read-only, data-aware grid: one row per row of its table's window, the
 // columns of its `Selected` list, a title row, lamp cells for fields bound to
@@ -41,7 +43,7 @@ public:
         QColor color;
     };
     using CalcCellColors = std::function<void(engine::Field* field, int state, bool highlight, CellFont& font, QBrush& brush)>;
-    using FindControl = std::function<LampControl*(const QString& name)>;
+    using FindControl = std::function<board::LampControl*(const std::string& name)>;
 
     void setDataSource(engine::DataSource* source);
     engine::DataSource* dataSource() const { return m_source; }
@@ -94,9 +96,9 @@ protected:
 
 private:
     struct Column {
-        SelectedEntry entry;
+        board::SelectedEntry entry;
         engine::Field* field = nullptr;
-        LampControl* lamp = nullptr;
+        board::LampControl* lamp = nullptr;
         int weight = 0;
         int width = 0;
     };
@@ -106,7 +108,7 @@ private:
     engine::Table* table() const;
     // Column binding (DBGridColumns.cpp).
     void bindColumns();
-    std::vector<std::pair<QString, LampControl*>> bindLamps(engine::Table& t);
+    std::vector<std::pair<std::string, board::LampControl*>> bindLamps(engine::Table& t);
     // Layout and fitting (DBGridLayout.cpp).
     void measureRows();
     void fit();

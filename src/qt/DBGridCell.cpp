@@ -1,9 +1,10 @@
 #include "DBGrid.h"
 
+#include "CellText.h"
 #include "GridCellText.h"
 #include "LampControl.h"
 #include "LampImages.h"
-#include "SystemColours.h"
+#include "QtConvert.h"
 
 #include <QPainter>
 
@@ -17,8 +18,8 @@ namespace widgets {
 void DBGrid::paintCell(QPainter& p, const Column& column, const QRect& rect, bool current, std::exception_ptr& failure)
 {
     // The grid's own colours for the cell; a failure goes back to them.
-    const CellFont own{m_font, current ? systemColour(HighlightTextRole) : systemColour(WindowTextRole)};
-    const QBrush ownBrush(current ? systemColour(HighlightRole) : systemColour(WindowRole));
+    const CellFont own{m_font, current ? systemQColour(HighlightTextRole) : systemQColour(WindowTextRole)};
+    const QBrush ownBrush(current ? systemQColour(HighlightRole) : systemQColour(WindowRole));
     auto keep = [&failure] {
         // Only the first failure of a repaint is told, once the picture is done.
         if (!failure)
@@ -44,9 +45,9 @@ void DBGrid::paintCell(QPainter& p, const Column& column, const QRect& rect, boo
     int lampState = -1;
     try {
         if (column.lamp)
-            lampState = column.lamp->state() == LampControl::State::Checked ? 1 : 0;
+            lampState = column.lamp->state() == board::LampControl::State::Checked ? 1 : 0;
         else
-            text = expandTabs(cellText(column.field));
+            text = QString::fromStdString(board::expandTabs(cellText(column.field).toStdString()));
     } catch (...) {
         keep();
         font = own;
@@ -60,9 +61,13 @@ void DBGrid::paintCell(QPainter& p, const Column& column, const QRect& rect, boo
     if (fill)
         p.fillRect(rect, brush);
     if (lampState >= 0) {
-        static const LampImages fallback;
-        const LampImages& images = column.lamp->images ? *column.lamp->images : fallback;
-        p.drawImage(rect.left() + 2, rect.top() + rect.height() / 2 - 8, images.image(lampState));
+        static const board::LampImages fallback;
+        const board::LampImages& images = column.lamp->images ? *column.lamp->images : fallback;
+        const board::Bitmap& lamp = images.image(lampState);
+        // The bitmap's own pixels, not copied: the image lives only for this draw.
+        const QImage image(reinterpret_cast<const uchar*>(lamp.argb.data()), lamp.width, lamp.height,
+                           static_cast<qsizetype>(lamp.width) * 4, QImage::Format_ARGB32);
+        p.drawImage(rect.left() + 2, rect.top() + rect.height() / 2 - 8, image);
     } else if (!text.isEmpty()) {
         p.setFont(font.font);
         p.setPen(font.color);

@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "QtConvert.h"
 #include "Table.h"
 
 #include <QFontMetrics>
@@ -19,7 +20,7 @@ void DBGrid::layoutGrid()
     m_digit = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
     // The first layout weighs the designed widths; later ones weigh the
     // widths the columns have now, so fitting gives the same widths back.
-    const auto entries = parseSelected(m_selected);
+    const auto entries = board::parseSelected(toStrings(m_selected));
     for (std::size_t i = 0; i < m_columns.size() && i < entries.size(); ++i) {
         m_columns[i].entry.chars = entries[i].chars;
         const int designed = entries[i].chars * m_digit + 4;
@@ -47,12 +48,12 @@ void DBGrid::fit()
     std::vector<int> weights;
     for (const auto& c : m_columns)
         weights.push_back(c.weight);
-    const FittedColumns fitted = fitColumns(weights, clientRect().width(), m_digit);
+    const board::FittedColumns fitted = board::fitColumns(weights, clientRect().width(), m_digit);
     QStringList written;
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         m_columns[i].width = fitted.widths[i];
         m_columns[i].entry.chars = fitted.chars[i];
-        written.push_back(formatSelected(m_columns[i].entry));
+        written.push_back(QString::fromStdString(board::formatSelected(m_columns[i].entry)));
     }
     m_selected = written;
 }

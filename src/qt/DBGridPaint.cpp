@@ -1,7 +1,7 @@
 #include "DBGrid.h"
 
 #include "GridCellText.h"
-#include "SystemColours.h"
+#include "QtConvert.h"
 #include "Table.h"
 
 #include <QFontMetrics>
@@ -20,16 +20,16 @@ namespace {
 // The sunken frame: two lines on each side, dark above and to the left.
 void paintSunkenFrame(QPainter& p, int width, int height)
 {
-    p.setPen(systemColour(BtnShadowRole));
+    p.setPen(systemQColour(BtnShadowRole));
     p.drawLine(0, 0, width - 1, 0);
     p.drawLine(0, 0, 0, height - 1);
-    p.setPen(systemColour(BtnHighlightRole));
+    p.setPen(systemQColour(BtnHighlightRole));
     p.drawLine(0, height - 1, width - 1, height - 1);
     p.drawLine(width - 1, 0, width - 1, height - 1);
-    p.setPen(systemColour(21));
+    p.setPen(systemQColour(21));
     p.drawLine(1, 1, width - 2, 1);
     p.drawLine(1, 1, 1, height - 2);
-    p.setPen(systemColour(22));
+    p.setPen(systemQColour(22));
     p.drawLine(1, height - 2, width - 2, height - 2);
     p.drawLine(width - 2, 1, width - 2, height - 2);
 }
@@ -48,13 +48,13 @@ void DBGrid::renderCanvas()
     if (m_canvas.size() != size())
         m_canvas = QImage(size(), QImage::Format_RGB32);
     QPainter p(&m_canvas);
-    const QColor face = systemColour(BtnFaceRole);
+    const QColor face = systemQColour(BtnFaceRole);
     const QRect client = clientRect();
     p.fillRect(m_canvas.rect(), face);
     paintSunkenFrame(p, width(), height());
 
     p.setClipRect(client);
-    p.fillRect(client, systemColour(WindowRole));
+    p.fillRect(client, systemQColour(WindowRole));
     if (!m_laidOut || m_columns.empty())
         return;
 
@@ -79,12 +79,12 @@ void DBGrid::paintTitles(QPainter& p)
     const QFontMetrics titleMetrics(m_titleFont);
     for (int i = 0; i < columnCount(); ++i) {
         const QRect r = cellRect(i, -1);
-        p.fillRect(r, systemColour(BtnFaceRole));
+        p.fillRect(r, systemQColour(BtnFaceRole));
         p.setFont(m_titleFont);
-        p.setPen(colourOf(clBlueValue));
-        const QString text = elide(m_columns[static_cast<std::size_t>(i)].entry.title, titleMetrics, r.width());
+        p.setPen(qColourOf(clBlueValue));
+        const QString text = elide(QString::fromStdString(m_columns[static_cast<std::size_t>(i)].entry.title), titleMetrics, r.width());
         p.drawText(QRect(r.left(), r.top() + 2, r.width(), r.height() - 2), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
-        p.setPen(systemColour(BtnHighlightRole));
+        p.setPen(systemQColour(BtnHighlightRole));
         p.drawLine(r.left(), r.top(), r.right(), r.top());
         p.drawLine(r.left(), r.top(), r.left(), r.bottom());
     }
@@ -120,7 +120,7 @@ void DBGrid::paintGridLines(QPainter& p, int rows, int right)
 {
     // After every column, and below the title and every data row.
     const QRect client = clientRect();
-    p.setPen(colourOf(clSilverValue));
+    p.setPen(qColourOf(clSilverValue));
     const int bottom = cellRect(0, rows - 1).bottom() + kLine;
     int x = client.left();
     for (const auto& c : m_columns) {
@@ -141,9 +141,9 @@ void DBGrid::paintFocusFrame(QPainter& p, int currentRow)
     if (!m_focused || currentRow < 0 || !window()->isActiveWindow())
         return;
     const QRect r = cellRect(m_currentColumn, currentRow);
-    p.setPen(systemColour(HighlightRole));
+    p.setPen(systemQColour(HighlightRole));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    QPen dotted(systemColour(HighlightTextRole));
+    QPen dotted(systemQColour(HighlightTextRole));
     dotted.setStyle(Qt::DotLine);
     p.setPen(dotted);
     p.drawRect(r.adjusted(1, 1, -2, -2));

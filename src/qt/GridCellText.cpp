@@ -26,23 +26,6 @@ QString cellText(const engine::Field* field)
     return QString::fromStdString(field->asString());
 }
 
-QString expandTabs(QString text)
-{
-    int column = 0;
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\t')) {
-            const int spaces = 8 - column % 8;
-            out += QString(spaces, QLatin1Char(' '));
-            column += spaces;
-        } else {
-            out += c;
-            ++column;
-        }
-    }
-    return out;
-}
-
 QString elide(const QString& text, const QFontMetrics& fm, int width)
 {
     if (fm.horizontalAdvance(text) <= width)

@@ -17,9 +17,6 @@ namespace widgets {
 // its field gives it; empty for a blank value or no field.
 QString cellText(const engine::Field* field);
 
-// Tabs widened to the next multiple of eight characters.
-QString expandTabs(QString text);
-
 // A title too long for its cell ends in "...".
 QString elide(const QString& text, const QFontMetrics& fm, int width);
 

@@ -15,7 +15,7 @@ set(reach_paradox_writer "paradox;text")
 set(reach_engine         "paradox;text")
 set(reach_data           "engine;paradox;text")
 set(reach_board          "data;engine;text")
-set(reach_qt             "board;data;engine")
+set(reach_qt             "board;data;engine;text")
 set(reach_app            "board;data;engine;qt")
 
 set(qt_free_folders text paradox paradox_writer engine data board)

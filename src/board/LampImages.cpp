@@ -1,17 +1,19 @@
 #include "LampImages.h"
 
+#include "Colour.h"
+
 #include <cmath>
 
-namespace widgets {
+namespace board {
 
 namespace {
 
 // A lamp 15 pixels across on rows 0 to 14: a dark rim, the body in the
 // lamp's colour, and a pale highlight up and to the left, as a lit LED looks.
-QImage drawLamp(QColor body, QColor rim, QColor shine)
+Bitmap drawLamp(Rgb body, Rgb rim, Rgb shine)
 {
-    QImage img(LampImages::kSize, LampImages::kSize, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    Bitmap img{LampImages::kSize, LampImages::kSize,
+               std::vector<std::uint32_t>(static_cast<std::size_t>(LampImages::kSize * LampImages::kSize), 0)};
     const double cx = 7.0, cy = 7.0, radius = 7.5;
     for (int y = 0; y < LampImages::kSize - 1; ++y) {
         for (int x = 0; x < LampImages::kSize; ++x) {
@@ -19,7 +21,7 @@ QImage drawLamp(QColor body, QColor rim, QColor shine)
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d > radius)
                 continue; // outside the lamp: masked
-            QColor c = body;
+            Rgb c = body;
             if (d > radius - 1.25)
                 c = rim;
             else {
@@ -28,7 +30,7 @@ QImage drawLamp(QColor body, QColor rim, QColor shine)
                 if (s < 2.2)
                     c = shine;
             }
-            img.setPixelColor(x, y, c);
+            img.argb[static_cast<std::size_t>(y * LampImages::kSize + x)] = c.argb();
         }
     }
     return img;
@@ -37,9 +39,9 @@ QImage drawLamp(QColor body, QColor rim, QColor shine)
 } // namespace
 
 LampImages::LampImages()
-    : m_red(drawLamp(QColor(220, 20, 20), QColor(110, 0, 0), QColor(255, 170, 170)))
-    , m_green(drawLamp(QColor(20, 200, 40), QColor(0, 90, 10), QColor(180, 255, 180)))
+    : m_red(drawLamp({220, 20, 20}, {110, 0, 0}, {255, 170, 170}))
+    , m_green(drawLamp({20, 200, 40}, {0, 90, 10}, {180, 255, 180}))
 {
 }
 
-} // namespace widgets
+} // namespace board

@@ -5,6 +5,7 @@
 #include "ActiveJobsForm.h"
 #include "BoardRig.h"
 #include "ColumnFitter.h"
+#include "QtConvert.h"
 #include "Waits.h"
 
 #include <QFontInfo>
@@ -17,7 +18,7 @@ namespace {
 std::vector<int> designedWeights(int digit)
 {
     std::vector<int> weights;
-    for (const auto& entry : widgets::parseSelected(board::TActiveJobsForm::designedColumns()))
+    for (const auto& entry : board::parseSelected(widgets::toStrings(board::TActiveJobsForm::designedColumns())))
         weights.push_back(entry.chars * digit + 4);
     return weights;
 }
@@ -56,9 +57,9 @@ void BoardGeometryTest::designedGeometry()
 
     // The designed columns fitted to the client width with the data font's digit.
     const int digit = grid.digitWidth();
-    const widgets::FittedColumns fitted = widgets::fitColumns(designedWeights(digit), 1396, digit);
+    const board::FittedColumns fitted = board::fitColumns(designedWeights(digit), 1396, digit);
     QCOMPARE(grid.columnWidths(), fitted.widths);
-    const auto entries = widgets::parseSelected(grid.selected());
+    const auto entries = board::parseSelected(widgets::toStrings(grid.selected()));
     QCOMPARE(entries.size(), std::size_t{8});
     for (std::size_t i = 0; i < entries.size(); ++i)
         QCOMPARE(entries[i].chars, fitted.chars[i]);
@@ -118,7 +119,7 @@ void BoardGeometryTest::resizingRescalesAndRestores()
     QCOMPARE(client.size(), gridBounds.size() - QSize(4, 4));
     const std::vector<int> widths = grid.columnWidths();
     QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0) + 8, client.width() - 1);
-    const auto entries = widgets::parseSelected(grid.selected());
+    const auto entries = board::parseSelected(widgets::toStrings(grid.selected()));
     QCOMPARE(entries.size(), widths.size());
     for (std::size_t i = 0; i < widths.size(); ++i) {
         QVERIFY(widths[i] >= designWidths[i]);

@@ -3,7 +3,7 @@
 // grid's right edge cut off by the window; an empty list's one empty row.
 
 #include "BoardRig.h"
-#include "SystemColours.h"
+#include "QtConvert.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -104,7 +104,7 @@ void GridPaintTest::lampsShowTheFieldState()
     QCOMPARE(picture.size(), grid.size());
 
     const QRect cell = grid.cellRect(column, row);
-    const QImage& lamp = rig.form().LEDImages.image(green ? 1 : 0);
+    const QImage lamp = widgets::toQImage(rig.form().LEDImages.image(green ? 1 : 0));
     const QString problem = lampProblem(picture, cell, lamp, kWhite);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -123,7 +123,7 @@ void GridPaintTest::highlightFollowsTheFocus()
     boardtest::BoardRig rig(boardtest::jobsInTurn(40));
     QVERIFY(rig.show());
     widgets::DBGrid& grid = rig.grid();
-    const QRgb highlight = widgets::systemColour(widgets::HighlightRole).rgb();
+    const QRgb highlight = widgets::systemQColour(widgets::HighlightRole).rgb();
 
     grid.repaintNow();
     QRect marked = pixelsOf(grid.lastPaint(), highlight);
@@ -188,14 +188,14 @@ void GridPaintTest::noScrollBarsAndTheRightEdgeCutOff()
     const QImage seen = grid.lastPaint().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shot.copy(0, 0, 1384, grid.height()), seen.copy(0, 0, 1384, grid.height()));
     // The grid's right-hand line and frame are beyond the window's edge.
-    const QRgb silver = widgets::colourOf(widgets::clSilverValue).rgb();
+    const QRgb silver = widgets::qColourOf(widgets::clSilverValue).rgb();
     QCOMPARE(rgbAt(seen, lastCell.right() + 1, lastCell.center().y()), silver | 0xFF000000u);
     for (int k = 0; k < grid.visibleRows(); ++k) {
         const int y = grid.cellRect(kIncyColumn, k).center().y();
         QCOMPARE(rgbAt(shot, 1383, y), kWhite);
     }
     // Below the grid, the window's own face.
-    const QRgb face = widgets::systemColour(widgets::BtnFaceRole).rgb();
+    const QRgb face = widgets::systemQColour(widgets::BtnFaceRole).rgb();
     for (int y = grid.height(); y < 1012; ++y)
         QCOMPARE(rgbAt(shot, 700, y), face | 0xFF000000u);
 }
@@ -208,7 +208,7 @@ void GridPaintTest::emptyListShowsOneEmptyRow()
     QVERIFY(rig.jobs().isEmpty());
     grid.repaintNow();
     const QImage picture = grid.lastPaint().convertToFormat(QImage::Format_RGB32);
-    const QImage& red = rig.form().LEDImages.image(0);
+    const QImage red = widgets::toQImage(rig.form().LEDImages.image(0));
 
     for (int column : {kTcColumn, kIncyColumn}) {
         const QString problem = lampProblem(picture, grid.cellRect(column, 0), red, kWhite);
@@ -216,7 +216,7 @@ void GridPaintTest::emptyListShowsOneEmptyRow()
     }
     // One row and its line; below it nothing but the window colour, and no
     // cell is marked though the grid has the focus.
-    const QRgb silver = widgets::colourOf(widgets::clSilverValue).rgb() | 0xFF000000u;
+    const QRgb silver = widgets::qColourOf(widgets::clSilverValue).rgb() | 0xFF000000u;
     const QRect first = grid.cellRect(0, 0);
     QCOMPARE(rgbAt(picture, first.center().x(), first.bottom() + 1), silver);
     const QRect second = grid.cellRect(0, 1);
@@ -227,7 +227,7 @@ void GridPaintTest::emptyListShowsOneEmptyRow()
             if (rgbAt(picture, x, y) != kWhite)
                 QFAIL(qPrintable(QStringLiteral("(%1,%2) is not the window colour below the row").arg(x).arg(y)));
     QVERIFY(grid.gridFocused());
-    QVERIFY(pixelsOf(picture, widgets::systemColour(widgets::HighlightRole).rgb()).isEmpty());
+    QVERIFY(pixelsOf(picture, widgets::systemQColour(widgets::HighlightRole).rgb()).isEmpty());
 }
 
 QTEST_MAIN(GridPaintTest)

@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
+#include <string>
 #include <vector>
 
-namespace widgets {
+namespace board {
 
 // One entry of a grid's column list: "Field<TAB>width<TAB>Title<TAB>flag".
 struct SelectedEntry {
-    QString field;
-    int chars = 0;      // designed width in characters
-    QString title;
+    std::string field;
+    int chars = 0;      // designed width in characters; 0 when not a number
+    std::string title;
     bool readOnly = false;
 };
 
-std::vector<SelectedEntry> parseSelected(const QStringList& entries);
-QString formatSelected(const SelectedEntry& entry);
+std::vector<SelectedEntry> parseSelected(const std::vector<std::string>& entries);
+std::string formatSelected(const SelectedEntry& entry);
 
 struct FittedColumns {
     std::vector<int> widths; // pixels, without the grid line after each
@@ -32,4 +30,4 @@ struct FittedColumns {
 //   then W -= l + 1 and D -= weight + 1.
 FittedColumns fitColumns(const std::vector<int>& weights, int clientWidth, int digitWidth);
 
-} // namespace widgets
+} // namespace board

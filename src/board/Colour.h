@@ -1,14 +1,22 @@
 #pragma once
 
-#include <QColor>
-
 #include <cstdint>
 
-namespace widgets {
+namespace board {
 
-// The colours behind the system colour roles on this desktop: those of a
-// standard Windows 10 desktop, so the board looks the same wherever it runs.
-QColor systemColour(int role);
+// A colour on the screen.
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    bool operator==(const Rgb&) const = default;
+    // As 0xFFRRGGBB, an opaque pixel.
+    std::uint32_t argb() const { return 0xFF000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b; }
+};
+
+// The colours behind the system colour roles: those of a standard Windows 10
+// desktop, so the board looks the same wherever it runs.
+Rgb systemColour(int role);
 
 // Roles used by name in the grid.
 enum SystemRole : int {
@@ -19,6 +27,8 @@ enum SystemRole : int {
     BtnFaceRole = 15,
     BtnShadowRole = 16,
     BtnHighlightRole = 20,
+    DarkShadowRole = 21,
+    LightRole = 22,
 };
 
 // What a colour value paints as:
@@ -27,9 +37,9 @@ enum SystemRole : int {
 //                           (an unknown role paints as window text);
 //   clNone, clDefault       window text, so an unconfigured band stays readable;
 //   other values up to 0x7FFFFFFF  the colour in their lowest three bytes.
-QColor colourOf(std::int32_t value);
+Rgb colourOf(std::int32_t value);
 
 inline constexpr std::int32_t clSilverValue = 0x00C0C0C0;
 inline constexpr std::int32_t clBlueValue = 0x00FF0000;
 
-} // namespace widgets
+} // namespace board

@@ -1,5 +1,5 @@
 // The board's picture, pixel for pixel, against PNGs painted by an earlier
-// build (tests/board/golden): the demo jobs at the designed 1384 x 1012 and
+// build (tests/qt/golden): the demo jobs at the designed 1384 x 1012 and
 // at 1920 x 1080, showing the focused cell on an overdue row, lamps true,
 // false and blank, overdue rows struck through, all five bands and a name
 // that cannot be read; and an empty list at both sizes. They hold the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "Bitmap.h"
 
-namespace widgets {
+namespace board {
 
 // The image list of the lamp controls: two 16 x 16 images with a mask,
 // image 0 a round red lamp, image 1 a round green one. Pixels outside the
@@ -10,12 +10,12 @@ namespace widgets {
 class LampImages {
 public:
     LampImages();
-    const QImage& image(int index) const { return index == 1 ? m_green : m_red; }
+    const Bitmap& image(int index) const { return index == 1 ? m_green : m_red; }
     static constexpr int kSize = 16;
 
 private:
-    QImage m_red;
-    QImage m_green;
+    Bitmap m_red;
+    Bitmap m_green;
 };
 
-} // namespace widgets
+} // namespace board

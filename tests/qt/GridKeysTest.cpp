@@ -3,7 +3,7 @@
 
 #include "BoardRig.h"
 #include "Field.h"
-#include "SystemColours.h"
+#include "QtConvert.h"
 
 #include <QApplication>
 #include <QTest>
@@ -164,7 +164,7 @@ void GridKeysTest::movingPastTheWindowScrollsIt()
     QCOMPARE(m_rig->currentOrderNo(), boardtest::orderNoOf(static_cast<std::size_t>(n)));
 
     grid.repaintNow();
-    const QColor highlight = widgets::systemColour(widgets::HighlightRole);
+    const QColor highlight = widgets::systemQColour(widgets::HighlightRole);
     const QRect cell = grid.cellRect(0, n - 1);
     QCOMPARE(grid.lastPaint().pixelColor(cell.right() - 3, cell.center().y()), highlight);
     const QRect above = grid.cellRect(0, n - 2);
