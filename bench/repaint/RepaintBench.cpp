@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     form->showFirstTime(false);
     waitUntil([&] { return form->isVisible() && form->JobsGrid->gridFocused(); });
 
-    widgets::DBGrid* grid = form->JobsGrid;
+    widgets::GridWidget* grid = form->JobsGrid;
     std::printf("repaint_bench: %d repaints each, platform %s, %d jobs on the board\n", repaints,
                 qPrintable(QGuiApplication::platformName()), module->JobsTable.recordCount());
     struct Size {

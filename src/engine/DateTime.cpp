@@ -57,6 +57,12 @@ DateTime DateTime::startOfDay() const
     return DateTime(std::floor(m_days));
 }
 
+CivilDate DateTime::date() const
+{
+    const auto civil = paradox::civilFromDay(static_cast<std::int64_t>(std::floor(m_days)) + kDateTimeZeroDay);
+    return {civil.year, civil.month, civil.day};
+}
+
 int DateTime::compareToTheMillisecond(DateTime a, DateTime b)
 {
     const long long ma = std::llround(a.m_days * 86400000.0);

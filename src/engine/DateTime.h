@@ -7,6 +7,14 @@
 
 namespace engine {
 
+// A day of the calendar (proleptic Gregorian).
+struct CivilDate {
+    std::int64_t year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    bool operator==(const CivilDate&) const = default;
+};
+
 // A moment as the job database and the board count it: days since
 // 1899-12-30, the time of day as the fraction. A date alone is midnight of
 // its day; a blank date reads as 0.
@@ -27,6 +35,8 @@ public:
     constexpr double days() const { return m_days; }
     // Midnight of the same day.
     DateTime startOfDay() const;
+    // The calendar day it falls on.
+    CivilDate date() const;
     DateTime plusDays(double days) const { return DateTime(m_days + days); }
     DateTime plusMilliseconds(double ms) const { return DateTime(m_days + ms * kMillisecond); }
 

@@ -62,7 +62,7 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     Button1 = new QPushButton(QStringLiteral("&Screen Size"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(1184, 760, 75, 25);
-    JobsGrid = new widgets::DBGrid(this);
+    JobsGrid = new widgets::GridWidget(this);
     JobsGrid->setObjectName(QStringLiteral("JobsGrid"));
     JobsGrid->setGeometry(0, 0, 1400, 995);
     for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
@@ -73,10 +73,10 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     IncyCB.dataField = "Inscription";
     setTabOrder(JobsGrid, Button1);
 
-    JobsGrid->setDataFont(boardFont(QStringLiteral("Tahoma"), 24, true));
-    JobsGrid->setTitleFont(boardFont(QStringLiteral("MS Sans Serif"), 24, true));
+    JobsGrid->grid().setDataFont({"Tahoma", 24, true});
+    JobsGrid->grid().setTitleFont({"MS Sans Serif", 24, true});
     JobsGrid->setSelected(designedColumns());
-    JobsGrid->setFindControl([this](const std::string& name) -> board::LampControl* {
+    JobsGrid->grid().setFindControl([this](const std::string& name) -> board::LampControl* {
         for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
             if (lamp->name() == name)
                 return lamp;
@@ -84,11 +84,11 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     });
 
     // Event bindings of the design.
-    JobsGrid->setCalcCellColors([this](engine::Field* f, int s, bool h, widgets::DBGrid::CellFont& font, QBrush& b) {
+    JobsGrid->grid().setCalcCellColors([this](engine::Field* f, int s, bool h, DBGrid::CellFont& font, Rgb& b) {
         JobsGridCalcCellColors(f, s, h, font, b);
     });
-    JobsGrid->setOnDblClick([this] { JobsGridDblClick(); });
-    JobsGrid->setOnPaintDone([this](std::exception_ptr failure) { paintDone(std::move(failure)); });
+    JobsGrid->grid().setOnDblClick([this] { JobsGridDblClick(); });
+    JobsGrid->grid().setOnPaintDone([this](std::exception_ptr failure) { paintDone(std::move(failure)); });
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     // Queued, so that the tick runs after the timer's own dispatch: a box the
     // tick opens then goes on receiving ticks (a timer never fires inside its
@@ -222,14 +222,14 @@ void TActiveJobsForm::Button1Click()
     m_shell.information(QStringLiteral("Form Height = %1 Width = %2").arg(outer.height()).arg(outer.width()));
 }
 
-void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, widgets::DBGrid::CellFont& font, QBrush&)
+void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, DBGrid::CellFont& font, Rgb&)
 {
     const engine::DateTime due = jobdata::JobsDM ? jobdata::JobsDM->JobsTableField("DueDate").asDateTime() : engine::DateTime();
     const RuleOutcome rule = colourRule(due, m_clock->now(), BandColours);
     if (rule.strikeOut)
-        font.font.setStrikeOut(true);
+        font.font.strikeOut = true;
     if (rule.band > 0)
-        font.color = widgets::qColourOf(rule.colour);
+        font.color = colourOf(rule.colour);
 }
 
 void TActiveJobsForm::makeStayOnTop()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DBGrid.h"
 #include "DataModule.h"
 #include "FormResizer.h"
+#include "GridWidget.h"
 #include "LampControl.h"
 #include "LampImages.h"
 
@@ -30,7 +30,7 @@ public:
 
     // The design's components, in creation order.
     QPushButton* Button1 = nullptr;
-    widgets::DBGrid* JobsGrid = nullptr;
+    widgets::GridWidget* JobsGrid = nullptr;
     board::LampControl wwCheckBox1{"wwCheckBox1"};
     board::LampControl wwCheckBox2{"wwCheckBox2"};
     board::LampControl IncyCB{"IncyCB"};
@@ -45,8 +45,7 @@ public:
     void Timer1Timer();
     void JobsGridDblClick();
     void Button1Click();
-    void JobsGridCalcCellColors(engine::Field* field, int state, bool highlight, widgets::DBGrid::CellFont& font,
-                                QBrush& brush);
+    void JobsGridCalcCellColors(engine::Field* field, int state, bool highlight, DBGrid::CellFont& font, Rgb& brush);
 
     // For the shell.
     void showFirstTime(bool maximized);

@@ -24,6 +24,10 @@ TEST(DateTime, CountsDaysFrom30December1899)
         EXPECT_EQ(DateTime::fromCivil(row.y, row.m, row.d).days(), row.days);
         EXPECT_EQ(DateTime::fromCivil(row.y, row.m, row.d, 12).days(), row.days + 0.5);
         EXPECT_EQ(DateTime::fromCivil(row.y, row.m, row.d, 18).startOfDay().days(), row.days);
+        // Back to the calendar, at midnight and just before the next one.
+        const engine::CivilDate civil{row.y, row.m, row.d};
+        EXPECT_EQ(DateTime::fromDays(row.days).date(), civil);
+        EXPECT_EQ(DateTime::fromCivil(row.y, row.m, row.d, 23, 59, 59, 999).date(), civil);
     }
     // A table's day number: 0001-01-01 is day 1.
     EXPECT_EQ(DateTime::fromDayNumber(693594).days(), 0);

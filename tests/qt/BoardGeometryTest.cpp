@@ -41,7 +41,7 @@ void BoardGeometryTest::designedGeometry()
     boardtest::BoardRig rig;
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
 
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form.size(), QSize(1384, 1012));
@@ -92,7 +92,7 @@ void BoardGeometryTest::resizingRescalesAndRestores()
     boardtest::BoardRig rig(boardtest::jobsInTurn(120));
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     const QFont dataFont = grid.dataFont();
     const QFont titleFont = grid.titleFont();
     const int digit = grid.digitWidth();
@@ -153,7 +153,7 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
     boardtest::BoardRig rig;
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
 
     // Shown again while large: the show routine runs again, but the layout
     // recorded at the first show is what the board returns to.
@@ -173,7 +173,7 @@ void BoardGeometryTest::screenSizeButtonFromTheGrid()
 {
     boardtest::BoardRig rig;
     QVERIFY(rig.show());
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     QStringList& boxes = rig.shell.informations;
     const QString text = QStringLiteral("Form Height = 1012 Width = 1384");
     const int row = rig.jobs().recNo();

@@ -78,7 +78,7 @@ public:
     bool show();
 
     board::TActiveJobsForm& form() { return *m_objects.board(); }
-    widgets::DBGrid& grid() { return *form().JobsGrid; }
+    widgets::GridWidget& grid() { return *form().JobsGrid; }
     engine::Table& jobs() { return m_objects.dataModule()->JobsTable; }
     // The OrderNo of the table's current job.
     std::string currentOrderNo();

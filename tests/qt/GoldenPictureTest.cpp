@@ -51,7 +51,7 @@ QString faceRecord(const QFont& font)
 // "name: face" lines, one per font of the grid.
 using Faces = std::map<QString, QString>;
 
-Faces facesOf(const widgets::DBGrid& grid)
+Faces facesOf(const widgets::GridWidget& grid)
 {
     return {{QStringLiteral("data"), faceRecord(grid.dataFont())},
             {QStringLiteral("title"), faceRecord(grid.titleFont())}};
@@ -217,7 +217,7 @@ void GoldenPictureTest::boardPaintsAsRecorded()
                                    : boardtest::BoardRig(std::vector<boardtest::Row>{});
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     form.resize(window);
     QCOMPARE(form.size(), window);
     if (demo) {

@@ -126,7 +126,7 @@ void GridKeysTest::keysMoveRowsAndColumns()
         {"Ctrl+Right: last column", Qt::Key_Right, Qt::ControlModifier, {1, 0, 7}},
         {"Ctrl+Left: first column", Qt::Key_Left, Qt::ControlModifier, {1, 0, 0}},
     };
-    widgets::DBGrid& grid = m_rig->grid();
+    widgets::GridWidget& grid = m_rig->grid();
     QVERIFY(at({0, 0, 0}, "showing the board"));
     for (const Step& s : steps) {
         QTest::keyClick(&grid, s.key, s.modifiers);
@@ -138,7 +138,7 @@ void GridKeysTest::keysMoveRowsAndColumns()
 
 void GridKeysTest::movingPastTheWindowScrollsIt()
 {
-    widgets::DBGrid& grid = m_rig->grid();
+    widgets::GridWidget& grid = m_rig->grid();
     engine::Table& jobs = m_rig->jobs();
     const int n = m_rows;
     // Job n (the 30th with 29 rows) is not shown at first.
@@ -173,7 +173,7 @@ void GridKeysTest::movingPastTheWindowScrollsIt()
 
 void GridKeysTest::wheelMovesByNotches()
 {
-    widgets::DBGrid& grid = m_rig->grid();
+    widgets::GridWidget& grid = m_rig->grid();
     engine::Table& jobs = m_rig->jobs();
     const int lastTop = kJobs - m_rows;
     struct Turn {

@@ -97,7 +97,7 @@ void GridPaintTest::lampsShowTheFieldState()
     boardtest::BoardRig rig(boardtest::jobsInTurn(
         40, {{true, std::nullopt}, {false, true}, {std::nullopt, false}}));
     QVERIFY(rig.show());
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     QCOMPARE(grid.columnCount(), 8);
     grid.repaintNow();
     const QImage& picture = grid.lastPaint();
@@ -122,7 +122,7 @@ void GridPaintTest::highlightFollowsTheFocus()
 {
     boardtest::BoardRig rig(boardtest::jobsInTurn(40));
     QVERIFY(rig.show());
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     const QRgb highlight = widgets::systemQColour(widgets::HighlightRole).rgb();
 
     grid.repaintNow();
@@ -160,7 +160,7 @@ void GridPaintTest::noScrollBarsAndTheRightEdgeCutOff()
     boardtest::BoardRig rig(boardtest::jobsInTurn(80));
     QVERIFY(rig.show());
     board::TActiveJobsForm& form = rig.form();
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     QVERIFY(rig.jobs().recordCount() > grid.visibleRows());
     QVERIFY(form.findChildren<QScrollBar*>().isEmpty());
 
@@ -204,7 +204,7 @@ void GridPaintTest::emptyListShowsOneEmptyRow()
 {
     boardtest::BoardRig rig(std::vector<boardtest::Row>{});
     QVERIFY(rig.show());
-    widgets::DBGrid& grid = rig.grid();
+    widgets::GridWidget& grid = rig.grid();
     QVERIFY(rig.jobs().isEmpty());
     grid.repaintNow();
     const QImage picture = grid.lastPaint().convertToFormat(QImage::Format_RGB32);

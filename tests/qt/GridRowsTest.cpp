@@ -5,7 +5,7 @@
 #include "ActiveJobsForm.h"
 #include "BoardFonts.h"
 #include "BoardRig.h"
-#include "DBGrid.h"
+#include "GridWidget.h"
 #include "Waits.h"
 
 #include <QFontMetrics>
@@ -35,10 +35,10 @@ int tahomaSizeWithHeight(int height)
 }
 
 // A grid of the board's columns in a host window of its own, bound to the module.
-widgets::DBGrid* makeGrid(QWidget& host, boardtest::ModuleRig& rig, const QFont& title, const QFont& data, int height)
+widgets::GridWidget* makeGrid(QWidget& host, boardtest::ModuleRig& rig, const QFont& title, const QFont& data, int height)
 {
     host.resize(1400, std::max(height, 100));
-    auto* grid = new widgets::DBGrid(&host);
+    auto* grid = new widgets::GridWidget(&host);
     grid->setSelected(board::TActiveJobsForm::designedColumns());
     grid->setDataFont(data);
     grid->setTitleFont(title);
@@ -59,7 +59,7 @@ void GridRowsTest::layout33And32Shows29Rows()
     const QFont font = board::boardFont(QStringLiteral("Tahoma"), pixels, true);
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    widgets::DBGrid* grid = makeGrid(host, rig, font, font, 995);
+    widgets::GridWidget* grid = makeGrid(host, rig, font, font, 995);
     QCOMPARE(grid->clientRect().height(), 991);
     QCOMPARE(grid->titleRowHeight(), 33);
     QCOMPARE(grid->dataRowHeight(), 32);
@@ -96,7 +96,7 @@ void GridRowsTest::rowsFitTheClientArea()
 
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    widgets::DBGrid* grid = makeGrid(host, rig, board::boardFont(face, titlePixels, true),
+    widgets::GridWidget* grid = makeGrid(host, rig, board::boardFont(face, titlePixels, true),
                                      board::boardFont(face, dataPixels, true), gridHeight);
     const int titleRow = QFontMetrics(grid->titleFont()).height() + 4;
     const int dataRow = QFontMetrics(grid->dataFont()).height() + 3;

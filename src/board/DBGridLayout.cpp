@@ -1,13 +1,12 @@
 #include "DBGrid.h"
 
-#include "QtConvert.h"
+#include "Font.h"
+#include "GridHost.h"
 #include "Table.h"
-
-#include <QFontMetrics>
 
 #include <algorithm>
 
-namespace widgets {
+namespace board {
 
 // Layout and fitting: the row heights from the fonts, how many rows fit, the
 // column widths fitted to the client width, and where each cell lies.
@@ -16,11 +15,10 @@ void DBGrid::layoutGrid()
 {
     if (!m_bound)
         bindColumns();
-    const QFontMetrics fm(m_font);
-    m_digit = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+    m_digit = std::max(1, m_metrics.advance(m_font, "0"));
     // The first layout weighs the designed widths; later ones weigh the
     // widths the columns have now, so fitting gives the same widths back.
-    const auto entries = board::parseSelected(toStrings(m_selected));
+    const auto entries = parseSelected(m_selected);
     for (std::size_t i = 0; i < m_columns.size() && i < entries.size(); ++i) {
         m_columns[i].entry.chars = entries[i].chars;
         const int designed = entries[i].chars * m_digit + 4;
@@ -30,14 +28,14 @@ void DBGrid::layoutGrid()
     m_laidOut = true;
     measureRows();
     fit();
-    update();
+    m_host.invalidate();
 }
 
 void DBGrid::measureRows()
 {
-    m_titleHeight = QFontMetrics(m_titleFont).height() + 4;
-    m_rowHeight = QFontMetrics(m_font).height() + 3;
-    const int client = clientRect().height();
+    m_titleHeight = m_metrics.height(m_titleFont) + 4;
+    m_rowHeight = m_metrics.height(m_font) + 3;
+    const int client = clientRect().height;
     m_visibleRows = std::max(1, (client - m_titleHeight) / (m_rowHeight + kLine));
     if (engine::Table* t = table())
         t->setWindowSize(m_visibleRows);
@@ -48,19 +46,18 @@ void DBGrid::fit()
     std::vector<int> weights;
     for (const auto& c : m_columns)
         weights.push_back(c.weight);
-    const board::FittedColumns fitted = board::fitColumns(weights, clientRect().width(), m_digit);
-    QStringList written;
+    const FittedColumns fitted = fitColumns(weights, clientRect().width, m_digit);
+    std::vector<std::string> written;
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         m_columns[i].width = fitted.widths[i];
         m_columns[i].entry.chars = fitted.chars[i];
-        written.push_back(QString::fromStdString(board::formatSelected(m_columns[i].entry)));
+        written.push_back(formatSelected(m_columns[i].entry));
     }
-    m_selected = written;
+    m_selected = std::move(written);
 }
 
-void DBGrid::resizeEvent(QResizeEvent* event)
+void DBGrid::resized()
 {
-    QWidget::resizeEvent(event);
     if (m_laidOut) {
         measureRows();
         fit();
@@ -75,26 +72,27 @@ std::vector<int> DBGrid::columnWidths() const
     return out;
 }
 
-QRect DBGrid::clientRect() const
+Rect DBGrid::clientRect() const
 {
-    return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
+    const Size size = m_host.gridSize();
+    return Rect{0, 0, size.width, size.height}.adjusted(kBorder, kBorder, -kBorder, -kBorder);
 }
 
-QRect DBGrid::cellRect(int column, int windowRow) const
+Rect DBGrid::cellRect(int column, int windowRow) const
 {
     int x = 0;
     for (int i = 0; i < column && i < columnCount(); ++i)
         x += m_columns[static_cast<std::size_t>(i)].width + kLine;
     const int w = column < columnCount() ? m_columns[static_cast<std::size_t>(column)].width : 0;
     if (windowRow < 0)
-        return QRect(kBorder + x, kBorder, w, m_titleHeight);
+        return {kBorder + x, kBorder, w, m_titleHeight};
     const int y = m_titleHeight + kLine + windowRow * (m_rowHeight + kLine);
-    return QRect(kBorder + x, kBorder + y, w, m_rowHeight);
+    return {kBorder + x, kBorder + y, w, m_rowHeight};
 }
 
 int DBGrid::columnsRight() const
 {
-    int right = clientRect().left();
+    int right = clientRect().left;
     for (const auto& c : m_columns)
         right += c.width + kLine;
     return right;
@@ -109,4 +107,4 @@ int DBGrid::rowsShown() const
     return std::max(1, t->windowCount());
 }
 
-} // namespace widgets
+} // namespace board

@@ -1,20 +1,20 @@
 #include "DBGrid.h"
 
+#include "GridHost.h"
 #include "Table.h"
 
-namespace widgets {
+namespace board {
 
 // The grid's link to its data: the source it shows, the fonts that decide
 // its layout, and what a change of the table's state does to it. Binding,
 // layout, painting and input live in the DBGrid*.cpp files beside this one.
 
-DBGrid::DBGrid(QWidget* parent)
-    : QWidget(parent)
+DBGrid::DBGrid(GridHost& host, const FontMetrics& metrics)
+    : m_host(host)
+    , m_metrics(metrics)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_font.setBold(true);
-    m_titleFont.setBold(true);
+    m_font.bold = true;
+    m_titleFont.bold = true;
 }
 
 DBGrid::~DBGrid()
@@ -41,14 +41,14 @@ void DBGrid::setDataSource(engine::DataSource* source)
     dataEvent(engine::DataEvent::ActiveChanged);
 }
 
-void DBGrid::setDataFont(const QFont& font)
+void DBGrid::setDataFont(const FontSpec& font)
 {
     m_font = font;
     if (m_laidOut)
         layoutGrid();
 }
 
-void DBGrid::setTitleFont(const QFont& font)
+void DBGrid::setTitleFont(const FontSpec& font)
 {
     m_titleFont = font;
     if (m_laidOut)
@@ -61,19 +61,19 @@ void DBGrid::dataEvent(engine::DataEvent event)
         const engine::Table* t = table();
         if (t && t->active()) {
             bindColumns();
-            if (testAttribute(Qt::WA_WState_Created))
+            if (m_host.windowCreated())
                 layoutGrid();
         } else {
             m_bound = false;
             m_columns.clear();
         }
     }
-    update();
+    m_host.invalidate();
 }
 
 void DBGrid::repaintNow()
 {
-    repaint();
+    m_host.repaintNow();
 }
 
-} // namespace widgets
+} // namespace board
