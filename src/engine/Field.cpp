@@ -12,24 +12,27 @@ namespace engine {
 
 namespace {
 
-// A stored value, or whether it is blank; the reader's failures come out as
-// the engine's, with their kind and file.
-paradox::Value storedValue(const paradox::ParadoxTable& store, std::size_t record, std::size_t column)
+// A read of the store whose failures come out as the engine's, with the
+// reader's kind and file.
+template <typename Read>
+auto fromStore(Read read) -> decltype(read())
 {
     try {
-        return store.value(record, column);
+        return read();
     } catch (const paradox::ParadoxError& e) {
         throw EngineError(e);
     }
 }
 
+// A stored value, or whether it is blank.
+paradox::Value storedValue(const paradox::ParadoxTable& store, std::size_t record, std::size_t column)
+{
+    return fromStore([&] { return store.value(record, column); });
+}
+
 bool storedBlank(const paradox::ParadoxTable& store, std::size_t record, std::size_t column)
 {
-    try {
-        return store.isBlank(record, column);
-    } catch (const paradox::ParadoxError& e) {
-        throw EngineError(e);
-    }
+    return fromStore([&] { return store.isBlank(record, column); });
 }
 
 } // namespace

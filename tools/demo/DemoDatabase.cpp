@@ -1,5 +1,6 @@
 #include "DemoDatabase.h"
 
+#include "DateTime.h"
 #include "JobSchema.h"
 #include "ValueText.h"
 
@@ -265,15 +266,8 @@ std::vector<Row> demoOptions()
 
 std::int32_t localToday()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return static_cast<std::int32_t>(paradox::dayFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                                                           static_cast<unsigned>(local.tm_mday)));
+    const engine::CivilDate today = engine::DateTime::localNow().date();
+    return static_cast<std::int32_t>(paradox::dayFromCivil(today.year, today.month, today.day));
 }
 
 std::uint32_t secondsNow()
