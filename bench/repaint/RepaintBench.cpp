@@ -6,6 +6,7 @@
 
 #include "ActiveJobsForm.h"
 #include "DemoDatabase.h"
+#include "FormWindow.h"
 #include "JobsDM.h"
 #include "ProgramObjects.h"
 #include "ShellServices.h"
@@ -31,16 +32,16 @@ namespace {
 // Every box returns at once; nothing is asked of the shell during a repaint.
 class QuietShell final : public board::ShellServices {
 public:
-    QString title() const override { return QStringLiteral("Active Jobs"); }
-    void information(const QString& text) override { std::printf("information: %s\n", qPrintable(text)); }
+    std::string title() const override { return "Active Jobs"; }
+    void information(const std::string& text) override { std::printf("information: %s\n", text.c_str()); }
     void closeMainWindow() override {}
     void restoreApplication() override {}
     bool applicationMinimized() const override { return false; }
     void reportError(const board::FailureReport& failure) override
     {
-        std::printf("error (%s): %s\n", qPrintable(failure.cause), qPrintable(failure.message));
+        std::printf("error (%s): %s\n", failure.cause.c_str(), failure.message.c_str());
     }
-    void resolved(const QString&) override {}
+    void resolved(const std::string&) override {}
 };
 
 struct Figures {
@@ -126,12 +127,12 @@ int main(int argc, char** argv)
 
     QuietShell shell;
     app::ProgramObjects objects; // built and let go as the program does
-    board::TActiveJobsForm* form = &objects.createBoard(shell);
-    form->stopTimer();
+    objects.createBoard(shell).stopTimer();
+    widgets::FormWindow* form = objects.window();
     jobdata::DataModuleSettings settings;
     settings.aliasFiles = std::vector<std::string>{aliases.toStdString()};
     jobdata::TJobsDM* module = &objects.createDataModule(settings);
-    form->showFirstTime(false);
+    objects.board()->showFirstTime(false);
     waitUntil([&] { return form->isVisible() && form->JobsGrid->gridFocused(); });
 
     widgets::GridWidget* grid = form->JobsGrid;

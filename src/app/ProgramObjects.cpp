@@ -2,8 +2,11 @@
 
 #include "ActiveJobsForm.h"
 #include "BandColours.h"
+#include "FormWindow.h"
 
 namespace app {
+
+ProgramObjects::ProgramObjects() = default;
 
 ProgramObjects::~ProgramObjects()
 {
@@ -12,9 +15,14 @@ ProgramObjects::~ProgramObjects()
 
 board::TActiveJobsForm& ProgramObjects::createBoard(board::ShellServices& shell, const board::Clock* clock)
 {
-    m_board = std::make_unique<board::TActiveJobsForm>(shell, m_bindings, clock);
-    board::ActiveJobsForm = m_board.get();
-    return *m_board;
+    m_window = std::make_unique<widgets::FormWindow>(shell, m_bindings, clock);
+    board::ActiveJobsForm = &m_window->form();
+    return m_window->form();
+}
+
+board::TActiveJobsForm* ProgramObjects::board() const
+{
+    return m_window ? &m_window->form() : nullptr;
 }
 
 jobdata::TJobsDM& ProgramObjects::createDataModule(jobdata::DataModuleSettings settings)
@@ -31,7 +39,7 @@ void ProgramObjects::destroy()
     // undone while the board still exists; then the board, whose timer stops.
     m_module.reset();
     board::ActiveJobsForm = nullptr;
-    m_board.reset();
+    m_window.reset();
     board::BandColours.release();
 }
 

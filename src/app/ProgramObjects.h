@@ -11,6 +11,10 @@ class ShellServices;
 class TActiveJobsForm;
 }
 
+namespace widgets {
+class FormWindow;
+}
+
 namespace app {
 
 // The program's global objects, created and destroyed here and nowhere else,
@@ -20,13 +24,13 @@ namespace app {
 // board leaves waiting for the module live here, as long as both.
 class ProgramObjects {
 public:
-    ProgramObjects() = default;
+    ProgramObjects();
     ~ProgramObjects();
     ProgramObjects(const ProgramObjects&) = delete;
     ProgramObjects& operator=(const ProgramObjects&) = delete;
 
-    // Builds the board (its timer started, its bindings waiting) and sets
-    // `ActiveJobsForm`. Throws as the board's creation does.
+    // Builds the board in its window (its timer started, its bindings
+    // waiting) and sets `ActiveJobsForm`. Throws as the board's creation does.
     board::TActiveJobsForm& createBoard(board::ShellServices& shell, const board::Clock* clock = nullptr);
     // Builds the data module, which binds the waiting board and opens the
     // tables. `JobsDM` is set as its creation begins and emptied if it fails.
@@ -34,14 +38,15 @@ public:
     // Lets go of what exists, in the order above; safe to repeat.
     void destroy();
 
-    board::TActiveJobsForm* board() const { return m_board.get(); }
+    board::TActiveJobsForm* board() const;
+    widgets::FormWindow* window() const { return m_window.get(); }
     jobdata::TJobsDM* dataModule() const { return m_module.get(); }
     jobdata::PendingBindings& bindings() { return m_bindings; }
 
 private:
     // Declared first, so that it outlives the board and the module.
     jobdata::PendingBindings m_bindings;
-    std::unique_ptr<board::TActiveJobsForm> m_board;
+    std::unique_ptr<widgets::FormWindow> m_window;
     std::unique_ptr<jobdata::TJobsDM> m_module;
 };
 

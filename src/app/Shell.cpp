@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "EngineError.h"
 #include "ErrorText.h"
+#include "FormWindow.h"
 #include "JobsDM.h"
 #include "LoginDialog.h"
 #include "MaximizedShow.h"
@@ -92,7 +93,7 @@ int Shell::run()
     case ShowState::Maximized:
         form.showFirstTime(true);
         m_everShown = true;
-        coverScreenWithoutWindowManager(form);
+        coverScreenWithoutWindowManager(*m_objects.window());
         break;
     case ShowState::Normal:
         form.showFirstTime(false);
@@ -107,15 +108,15 @@ int Shell::run()
 
 void Shell::shutDown()
 {
-    if (m_objects.board())
-        m_objects.board()->hide();
+    if (m_objects.window())
+        m_objects.window()->hide();
     m_boxes.closeAll();
     m_objects.destroy(); // the data module, then the board, then the band texts
 }
 
-void Shell::information(const QString& text)
+void Shell::information(const std::string& text)
 {
-    m_boxes.information(text);
+    m_boxes.information(QString::fromStdString(text));
 }
 
 void Shell::closeMainWindow()
@@ -130,17 +131,18 @@ void Shell::closeMainWindow()
 
 bool Shell::applicationMinimized() const
 {
-    return m_minimized || (m_objects.board() && m_objects.board()->isMinimized());
+    return m_minimized || (m_objects.window() && m_objects.window()->isMinimized());
 }
 
 void Shell::reportError(const board::FailureReport& failure)
 {
-    m_boxes.error(failure.message, failure.detail, failure.identity, failure.cause);
+    m_boxes.error(QString::fromStdString(failure.message), QString::fromStdString(failure.detail),
+                  QString::fromStdString(failure.identity), QString::fromStdString(failure.cause));
 }
 
-void Shell::resolved(const QString& cause)
+void Shell::resolved(const std::string& cause)
 {
-    m_boxes.closeErrors(cause);
+    m_boxes.closeErrors(QString::fromStdString(cause));
 }
 
 void Shell::restoreApplication()
@@ -153,7 +155,7 @@ void Shell::restoreApplication()
         m_everShown = true;
         form->showFirstTime(false);
     } else {
-        form->showNormal();
+        m_objects.window()->showNormal();
     }
 }
 

@@ -26,13 +26,13 @@ public:
     // start-up failure.
     int run();
 
-    QString title() const override { return m_title; }
-    void information(const QString& text) override;
+    std::string title() const override { return m_title.toStdString(); }
+    void information(const std::string& text) override;
     void closeMainWindow() override;
     void restoreApplication() override;
     bool applicationMinimized() const override;
     void reportError(const board::FailureReport& failure) override;
-    void resolved(const QString& cause) override;
+    void resolved(const std::string& cause) override;
 
 private:
     bool start();

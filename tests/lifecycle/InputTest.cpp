@@ -55,8 +55,8 @@ void InputTest::sizeBoxFromKey()
     b.tick();
 
     // The key goes where the keyboard would send it: the grid has the focus.
-    QCOMPARE(b.form().focusWidget(), static_cast<QWidget*>(b.form().JobsGrid));
-    QTest::keyClick(b.form().JobsGrid, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(b.window().focusWidget(), static_cast<QWidget*>(b.window().JobsGrid));
+    QTest::keyClick(b.window().JobsGrid, static_cast<Qt::Key>(key), modifiers);
     if (box) {
         QTRY_COMPARE_WITH_TIMEOUT(b.shell.informations, QStringList{kSizeText}, testsupport::kEventWaitMs);
     } else {
@@ -83,8 +83,8 @@ void InputTest::doubleClickCloses()
     b.show();
     b.tick();
 
-    const QPoint onARow = b.form().JobsGrid->cellRect(1, 3).center();
-    QTest::mouseDClick(b.form().JobsGrid, button, {}, onARow);
+    const QPoint onARow = b.window().JobsGrid->cellRect(1, 3).center();
+    QTest::mouseDClick(b.window().JobsGrid, button, {}, onARow);
     QCOMPARE(b.shell.count("close"), closes);
     QVERIFY(b.shell.informations.isEmpty());
 }
@@ -109,21 +109,21 @@ void InputTest::minimisedBoardIsRestoredByTick()
     if (!beforeFirstTick)
         b.tick();
 
-    b.form().showMinimized();
-    QVERIFY(b.form().isMinimized());
+    b.window().showMinimized();
+    QVERIFY(b.window().isMinimized());
     QVERIFY(b.shell.applicationMinimized());
     const int restoresBefore = b.shell.count("restore");
 
     b.tick();
     QCOMPARE(b.shell.count("restore"), restoresBefore + 1);
-    QVERIFY(!b.form().isMinimized());
-    QVERIFY(b.form().isVisible());
+    QVERIFY(!b.window().isMinimized());
+    QVERIFY(b.window().isVisible());
     QCOMPARE(b.form().showRuns(), showRunsAfter);
     QVERIFY(b.shell.informations.isEmpty());
 
     // Not minimised: the next tick changes nothing.
     b.tick();
-    QVERIFY(!b.form().isMinimized());
+    QVERIFY(!b.window().isMinimized());
     QCOMPARE(b.form().showRuns(), showRunsAfter);
 }
 
@@ -151,7 +151,7 @@ void InputTest::tickWhileWarningOpen()
     QCOMPARE(QString::fromStdString(b.module().JobsTable.filter()), QStringLiteral("(Active) AND NOT(Invoiced)"));
     QVERIFY(b.module().JobsTable.filtered());
 
-    QTRY_VERIFY_WITH_TIMEOUT(b.form().windowFlags().testFlag(Qt::WindowStaysOnTopHint) && b.form().isVisible(),
+    QTRY_VERIFY_WITH_TIMEOUT(b.window().windowFlags().testFlag(Qt::WindowStaysOnTopHint) && b.window().isVisible(),
                              testsupport::kEventWaitMs);
     QTest::qWait(50);
     QCOMPARE(b.form().showRuns(), 1);
@@ -159,7 +159,7 @@ void InputTest::tickWhileWarningOpen()
     b.tick();
     b.tick();
     QCOMPARE(b.form().showRuns(), 1);
-    QVERIFY(b.form().isVisible());
+    QVERIFY(b.window().isVisible());
     QCOMPARE(b.shell.informations.size(), 1);
 }
 
@@ -197,7 +197,7 @@ void InputTest::tickWhileSizeBoxOpen()
         b.tick();
     };
 
-    b.form().Button1->click();
+    b.window().Button1->click();
     QCOMPARE(b.shell.informations, QStringList{kSizeText});
     QCOMPARE(b.shell.boxesReturned, 1);
     QCOMPARE(b.shell.count("resolved:tick"), resolvedBefore + 1);

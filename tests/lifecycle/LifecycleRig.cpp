@@ -65,7 +65,7 @@ Board::Board(JobFolder& folder)
 {
     board::TActiveJobsForm& board = m_objects.createBoard(shell, &clock);
     board.stopTimer();
-    shell.board = &board;
+    shell.board = m_objects.window();
     m_objects.createDataModule(folder.settings());
 }
 

@@ -8,6 +8,7 @@
 // runs the timer's handler; the board's own timer is stopped.
 
 #include "ActiveJobsForm.h"
+#include "FormWindow.h"
 #include "JobFolder.h"
 #include "JobsDM.h"
 #include "ProgramObjects.h"
@@ -64,6 +65,7 @@ public:
     Board& operator=(const Board&) = delete;
 
     board::TActiveJobsForm& form() { return *m_objects.board(); }
+    widgets::FormWindow& window() { return *m_objects.window(); }
     jobdata::TJobsDM& module() { return *m_objects.dataModule(); }
     // Shows the board as the shell does when started normally.
     void show() { form().showFirstTime(false); }

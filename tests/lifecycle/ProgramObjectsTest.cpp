@@ -43,7 +43,7 @@ void ProgramObjectsTest::createdAndLetGoInTheSystemsOrder()
             else
                 events.push_back(QStringLiteral("module going"));
         });
-        QObject::connect(&form, &QObject::destroyed, [&events] {
+        QObject::connect(objects.window(), &QObject::destroyed, [&events] {
             events.push_back(QStringLiteral("board gone, JobsDM %1, band 1 \"%2\"")
                                  .arg(jobdata::JobsDM ? QStringLiteral("set") : QStringLiteral("empty"))
                                  .arg(QString::fromStdString(board::BandColours[1])));
@@ -51,7 +51,7 @@ void ProgramObjectsTest::createdAndLetGoInTheSystemsOrder()
 
         jobdata::TJobsDM& module = objects.createDataModule(folder.settings());
         QCOMPARE(jobdata::JobsDM, &module);
-        QCOMPARE(form.JobsGrid->dataSource(), &module.JobsDS);
+        QCOMPARE(form.JobsGrid.dataSource(), &module.JobsDS);
         form.showFirstTime(false); // loads the band texts
         QCOMPARE(board::BandColours[1], bandText(1));
 
@@ -84,7 +84,7 @@ void ProgramObjectsTest::aModuleThatFailsLeavesJobsDMEmptyAndTheBoardWaiting()
     QCOMPARE(jobdata::JobsDM, nullptr);
     QCOMPARE(objects.dataModule(), nullptr);
     QCOMPARE(objects.bindings().waiting(), std::size_t(1));
-    QCOMPARE(objects.board()->JobsGrid->dataSource(), nullptr);
+    QCOMPARE(objects.board()->JobsGrid.dataSource(), nullptr);
     objects.destroy();
     QCOMPARE(board::ActiveJobsForm, nullptr);
     QCOMPARE(objects.bindings().waiting(), std::size_t(0));

@@ -10,6 +10,7 @@
 #include "DataModule.h"
 #include "DemoDatabase.h"
 #include "ErrorText.h"
+#include "FormWindow.h"
 #include "JobsDM.h"
 #include "Shell.h"
 
@@ -27,6 +28,12 @@
 using namespace lifecycle;
 
 namespace {
+
+// The program's board window, while there is a board.
+widgets::FormWindow* boardWindow()
+{
+    return board::ActiveJobsForm ? &dynamic_cast<widgets::FormWindow&>(board::ActiveJobsForm->window()) : nullptr;
+}
 
 class StartNormal final : public app::ShowStateSource {
 public:
@@ -207,13 +214,13 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     bool boardShownWithBox = false;
     QRect geometry;
     BoxWatcher watcher([&](QMessageBox& box) {
-        boardShownWithBox = board::ActiveJobsForm && board::ActiveJobsForm->isVisible();
+        boardShownWithBox = board::ActiveJobsForm && boardWindow()->isVisible();
         QTest::keyClick(&box, Qt::Key_Return);
         // Once the box is answered the board runs; the user double-clicks it.
         QTimer::singleShot(200, [&] {
             QVERIFY(board::ActiveJobsForm);
-            geometry = board::ActiveJobsForm->frameGeometry();
-            auto* grid = board::ActiveJobsForm->JobsGrid;
+            geometry = boardWindow()->frameGeometry();
+            auto* grid = boardWindow()->JobsGrid;
             QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 2).center());
         });
     });
@@ -221,7 +228,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     int status = -1;
     {
         app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
-        QCOMPARE(shell.title(), QStringLiteral("Jobboard"));
+        QCOMPARE(shell.title(), std::string("Jobboard"));
         status = shell.run();
     }
 
@@ -274,21 +281,21 @@ void ShellTest::startsInTheRequestedShowState()
     };
     Seen atStart, afterTick;
     auto look = [](Seen& seen) {
-        seen.visible = board::ActiveJobsForm->isVisible();
-        seen.maximized = board::ActiveJobsForm->isMaximized();
-        seen.minimized = board::ActiveJobsForm->isMinimized();
+        seen.visible = boardWindow()->isVisible();
+        seen.maximized = boardWindow()->isMaximized();
+        seen.minimized = boardWindow()->isMinimized();
         seen.showRuns = board::ActiveJobsForm->showRuns();
     };
     QTimer::singleShot(100, [&] {
         QVERIFY(board::ActiveJobsForm);
         look(atStart);
         // The first tick, sooner than five seconds.
-        board::ActiveJobsForm->Timer1.setInterval(50);
-        board::ActiveJobsForm->Timer1.start();
+        boardWindow()->Timer1.setInterval(50);
+        boardWindow()->Timer1.start();
         QTimer::singleShot(400, [&] {
             QVERIFY(board::ActiveJobsForm);
             look(afterTick);
-            auto* grid = board::ActiveJobsForm->JobsGrid;
+            auto* grid = boardWindow()->JobsGrid;
             QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 2).center());
         });
     });

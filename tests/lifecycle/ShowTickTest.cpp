@@ -47,14 +47,14 @@ void ShowTickTest::showThenTicks()
     Board b(folder);
     auto& form = b.form();
 
-    QCOMPARE(form.Timer1.interval(), 5000);
+    QCOMPARE(b.window().Timer1.interval(), 5000);
     QVERIFY(form.firstShow());
-    QVERIFY(!form.isVisible());
+    QVERIFY(!b.window().isVisible());
     QCOMPARE(form.showRuns(), 0);
     QVERIFY(!b.module().JobsTable.filtered());
 
     b.show();
-    QVERIFY(form.isVisible());
+    QVERIFY(b.window().isVisible());
     QCOMPARE(form.showRuns(), 1);
     QVERIFY(!form.firstShow());
     QCOMPARE(QString::fromStdString(b.module().JobsTable.filter()), kFilter);
@@ -68,15 +68,15 @@ void ShowTickTest::showThenTicks()
     b.tick();
     QCOMPARE(form.showRuns(), 2);
     QVERIFY(form.stayOnTop());
-    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(form.isVisible());
+    QVERIFY(b.window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(b.window().isVisible());
     QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick"}));
 
     // Later ticks leave the window alone.
     b.tick();
     b.tick();
     QCOMPARE(form.showRuns(), 2);
-    QVERIFY(form.isVisible());
+    QVERIFY(b.window().isVisible());
     QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick", "restore", "resolved:tick", "restore",
                                          "resolved:tick"}));
     QVERIFY(b.bands() == loadedBands({1, 2, 3, 4, 5}));
@@ -112,8 +112,8 @@ void ShowTickTest::firstShowWarnsOnce()
     b.tick();
     b.tick();
     QCOMPARE(b.form().showRuns(), 2);
-    b.form().hide();
-    b.form().show();
+    b.window().hide();
+    b.window().show();
     QCOMPARE(b.form().showRuns(), 3);
     b.tick();
     QCOMPARE(b.shell.informations, expected);
@@ -127,7 +127,7 @@ void ShowTickTest::tickOnHiddenBoardDoesNotShowIt()
 
     b.tick();
     b.tick();
-    QVERIFY(!b.form().isVisible());
+    QVERIFY(!b.window().isVisible());
     QCOMPARE(b.form().showRuns(), 0);
     QVERIFY(b.shell.informations.isEmpty()); // a tick never warns
     QVERIFY(b.form().firstShow());
@@ -137,7 +137,7 @@ void ShowTickTest::tickOnHiddenBoardDoesNotShowIt()
     b.show();
     QCOMPARE(b.form().showRuns(), 1);
     QCOMPARE(b.shell.informations.size(), 1);
-    QVERIFY(b.form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(b.window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     b.tick();
     QCOMPARE(b.form().showRuns(), 1);
     QCOMPARE(b.shell.informations.size(), 1);

@@ -104,8 +104,8 @@ void TickFailureTest::failureReportedUntilItGoes()
     b.tick();
     const QStringList rows = b.listedJobs();
     QCOMPARE(rows.size(), 31);
-    b.form().JobsGrid->repaintNow();
-    const QImage picture = b.form().JobsGrid->lastPaint().copy();
+    b.window().JobsGrid->repaintNow();
+    const QImage picture = b.window().JobsGrid->lastPaint().copy();
     const auto bands = b.bands();
     b.shell.calls.clear();
 
@@ -127,9 +127,9 @@ void TickFailureTest::failureReportedUntilItGoes()
     // The board still shows what it showed.
     QCOMPARE(b.listedJobs(), rows);
     QVERIFY(b.bands() == bands);
-    b.form().JobsGrid->repaintNow();
-    QCOMPARE(b.form().JobsGrid->lastPaint(), picture);
-    QVERIFY(b.form().isVisible());
+    b.window().JobsGrid->repaintNow();
+    QCOMPARE(b.window().JobsGrid->lastPaint(), picture);
+    QVERIFY(b.window().isVisible());
 
     switch (what) {
     case Break::OptionsRemoved: folder.restoreOptions(); break;
@@ -200,8 +200,8 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     const QString current = QString::fromStdString(jobs.findField("OrderNo")->asString());
     const QStringList rows = b.listedJobs();
     QCOMPARE(rows.size(), 31);
-    b.form().JobsGrid->repaintNow();
-    const QImage picture = b.form().JobsGrid->lastPaint().copy();
+    b.window().JobsGrid->repaintNow();
+    const QImage picture = b.window().JobsGrid->lastPaint().copy();
     b.shell.calls.clear();
 
     auto change = [how](TableSpec& spec, std::vector<Row>& jobRows) {
@@ -242,22 +242,23 @@ void TickFailureTest::restructureWhileTheBoardRuns()
         QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick", "restore", "resolved:tick"}));
         QCOMPARE(b.listedJobs(), rows);
         QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
-        b.form().JobsGrid->repaintNow();
-        QCOMPARE(b.form().JobsGrid->lastPaint(), picture);
+        b.window().JobsGrid->repaintNow();
+        QCOMPARE(b.window().JobsGrid->lastPaint(), picture);
         return;
     }
     QCOMPARE(b.shell.calls, QStringList({"restore", "error:tick", "restore", "error:tick"}));
     QCOMPARE(b.shell.errorMessages, QStringList({message, message}));
-    QVERIFY2(b.shell.errors[0].detail.startsWith(detail), qPrintable(b.shell.errors[0].detail));
+    const QString firstDetail = QString::fromStdString(b.shell.errors[0].detail);
+    QVERIFY2(firstDetail.startsWith(detail), qPrintable(firstDetail));
     if (detail.isEmpty())
-        QCOMPARE(b.shell.errors[0].detail, QString());
+        QCOMPARE(firstDetail, QString());
     // One failure: the same identity at each tick.
     QCOMPARE(b.shell.errors[0].identity, b.shell.errors[1].identity);
     // The last good rows stay on the wall.
     QCOMPARE(b.listedJobs(), rows);
     QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
-    b.form().JobsGrid->repaintNow();
-    QCOMPARE(b.form().JobsGrid->lastPaint(), picture);
+    b.window().JobsGrid->repaintNow();
+    QCOMPARE(b.window().JobsGrid->lastPaint(), picture);
 
     // The good table back: the next tick closes the box.
     writeOrderTable(folder, [](TableSpec&, std::vector<Row>&) {});
@@ -299,7 +300,7 @@ void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
     engine::Table& jobs = b.module().JobsTable;
     const std::string current = jobs.findField("OrderNo")->asString();
     const int recNo = jobs.recNo();
-    auto* grid = b.form().JobsGrid;
+    auto* grid = b.window().JobsGrid;
     grid->repaintNow();
     const QImage healthy = grid->lastPaint().copy();
     const QRect cell = grid->cellRect(1, 2);
@@ -310,8 +311,8 @@ void TickFailureTest::aCellThatCannotBeReadIsDrawnEmptyAndReportedOnce()
     b.tick(); // the refresh succeeds; the repaint meets the name
     QTRY_COMPARE_WITH_TIMEOUT(b.shell.count("error:paint"), 1, testsupport::kEventWaitMs);
     QCOMPARE(b.shell.errors.size(), std::size_t{1});
-    QVERIFY2(b.shell.errors[0].message.contains(QStringLiteral("777")), qPrintable(b.shell.errors[0].message));
-    QVERIFY(b.shell.errors[0].identity.startsWith(QStringLiteral("reader:")));
+    QVERIFY2(b.shell.errors[0].message.find("777") != std::string::npos, b.shell.errors[0].message.c_str());
+    QVERIFY(b.shell.errors[0].identity.starts_with("reader:"));
     // The table's current row was given back.
     QCOMPARE(jobs.recNo(), recNo);
     QCOMPARE(jobs.findField("OrderNo")->asString(), current);
@@ -363,7 +364,7 @@ void TickFailureTest::rowsRewrittenSinceTheTickAreReadByANewTickNotReported()
     writeJobs();
     b.shell.calls.clear();
     table.last();
-    b.form().JobsGrid->repaintNow();
+    b.window().JobsGrid->repaintNow();
 
     // No box: a tick reads the new state and the rows are painted from it.
     QTRY_VERIFY2_WITH_TIMEOUT(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')),
@@ -378,7 +379,9 @@ void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()
     using paradox::ErrorKind;
     using paradox::ParadoxError;
     const std::string db = "/srv/tarrow/OrderHead.DB";
-    auto identity = [](const std::exception& e) { return board::failureReport(e, QStringLiteral("tick")).identity; };
+    auto identity = [](const std::exception& e) {
+        return QString::fromStdString(board::failureReport(e, "tick").identity);
+    };
     struct Pair {
         const char* what;
         QString a, b;
@@ -412,10 +415,10 @@ void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()
     // The detail goes along, apart from the message.
     const auto report = board::failureReport(
         engine::EngineError("JobsTable: No index for fields 'DueDate'").withDetail("OrderHead.X05 is truncated"),
-        QStringLiteral("tick"));
-    QCOMPARE(report.message, QStringLiteral("JobsTable: No index for fields 'DueDate'"));
-    QCOMPARE(report.detail, QStringLiteral("OrderHead.X05 is truncated"));
-    QCOMPARE(report.cause, QStringLiteral("tick"));
+        "tick");
+    QCOMPARE(report.message, std::string("JobsTable: No index for fields 'DueDate'"));
+    QCOMPARE(report.detail, std::string("OrderHead.X05 is truncated"));
+    QCOMPARE(report.cause, std::string("tick"));
 }
 
 QTEST_MAIN(TickFailureTest)

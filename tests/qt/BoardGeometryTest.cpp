@@ -18,7 +18,7 @@ namespace {
 std::vector<int> designedWeights(int digit)
 {
     std::vector<int> weights;
-    for (const auto& entry : board::parseSelected(widgets::toStrings(board::TActiveJobsForm::designedColumns())))
+    for (const auto& entry : board::parseSelected(board::TActiveJobsForm::designedColumns()))
         weights.push_back(entry.chars * digit + 4);
     return weights;
 }
@@ -40,7 +40,7 @@ void BoardGeometryTest::designedGeometry()
 {
     boardtest::BoardRig rig;
     QVERIFY(rig.show());
-    board::TActiveJobsForm& form = rig.form();
+    widgets::FormWindow& form = rig.window();
     widgets::GridWidget& grid = rig.grid();
 
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -91,7 +91,7 @@ void BoardGeometryTest::resizingRescalesAndRestores()
 
     boardtest::BoardRig rig(boardtest::jobsInTurn(120));
     QVERIFY(rig.show());
-    board::TActiveJobsForm& form = rig.form();
+    widgets::FormWindow& form = rig.window();
     widgets::GridWidget& grid = rig.grid();
     const QFont dataFont = grid.dataFont();
     const QFont titleFont = grid.titleFont();
@@ -152,7 +152,7 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
 {
     boardtest::BoardRig rig;
     QVERIFY(rig.show());
-    board::TActiveJobsForm& form = rig.form();
+    widgets::FormWindow& form = rig.window();
     widgets::GridWidget& grid = rig.grid();
 
     // Shown again while large: the show routine runs again, but the layout
@@ -160,7 +160,7 @@ void BoardGeometryTest::showingAgainKeepsTheRecordedLayout()
     form.resize(1920, 1080);
     form.hide();
     QVERIFY(rig.show());
-    QCOMPARE(form.showRuns(), 2);
+    QCOMPARE(form.form().showRuns(), 2);
     QCOMPARE(grid.geometry(), QRect(0, 0, 1942, 1062));
     form.resize(1384, 1012);
     QCOMPARE(grid.geometry(), QRect(0, 0, 1400, 995));
@@ -190,7 +190,7 @@ void BoardGeometryTest::screenSizeButtonFromTheGrid()
     QCOMPARE(rig.jobs().recNo(), row);
 
     // The text gives the window's size as it is now.
-    rig.form().resize(1920, 1080);
+    rig.window().resize(1920, 1080);
     QTest::keyClick(&grid, Qt::Key_S);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 3, testsupport::kEventWaitMs);
     QCOMPARE(boxes.last(), QStringLiteral("Form Height = 1080 Width = 1920"));

@@ -34,13 +34,13 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
     jobdata::DataModuleSettings settings = files.settings();
     settings.bindings = &pending;
 
-    auto form = std::make_unique<board::TActiveJobsForm>(shell, pending, &clock);
-    form->stopTimer();
+    auto form = std::make_unique<widgets::FormWindow>(shell, pending, &clock);
+    form->form().stopTimer();
     QCOMPARE(pending.waiting(), std::size_t(1));
     std::unique_ptr<jobdata::TJobsDM> module;
     if (moduleBuiltFirst) {
         module = std::make_unique<jobdata::TJobsDM>(settings);
-        QCOMPARE(form->JobsGrid->dataSource(), &module->JobsDS);
+        QCOMPARE(form->form().JobsGrid.dataSource(), &module->JobsDS);
     }
     form.reset();
     QCOMPARE(pending.waiting(), std::size_t(0));

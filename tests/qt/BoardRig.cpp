@@ -42,8 +42,8 @@ BoardRig::~BoardRig() = default;
 
 bool BoardRig::show()
 {
-    board::TActiveJobsForm& board = form();
-    board.showFirstTime(false);
+    form().showFirstTime(false);
+    widgets::FormWindow& board = window();
     if (!QTest::qWaitForWindowExposed(&board, testsupport::kEventWaitMs))
         return false;
     board.activateWindow();

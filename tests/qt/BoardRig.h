@@ -6,6 +6,7 @@
 // records what it is asked, and a clock that stands still.
 
 #include "ActiveJobsForm.h"
+#include "FormWindow.h"
 #include "BoardJobs.h"
 #include "JobsDM.h"
 #include "ProgramObjects.h"
@@ -39,7 +40,8 @@ public:
     bool show();
 
     board::TActiveJobsForm& form() { return *m_objects.board(); }
-    widgets::GridWidget& grid() { return *form().JobsGrid; }
+    widgets::FormWindow& window() { return *m_objects.window(); }
+    widgets::GridWidget& grid() { return *window().JobsGrid; }
     engine::Table& jobs() { return m_objects.dataModule()->JobsTable; }
     // The OrderNo of the table's current job.
     std::string currentOrderNo();

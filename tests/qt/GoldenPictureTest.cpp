@@ -216,7 +216,7 @@ void GoldenPictureTest::boardPaintsAsRecorded()
     boardtest::BoardRig rig = demo ? boardtest::BoardRig(demoJobsWithAnUnreadableName(), setUnknownCodePage)
                                    : boardtest::BoardRig(std::vector<boardtest::Row>{});
     QVERIFY(rig.show());
-    board::TActiveJobsForm& form = rig.form();
+    widgets::FormWindow& form = rig.window();
     widgets::GridWidget& grid = rig.grid();
     form.resize(window);
     QCOMPARE(form.size(), window);
@@ -237,8 +237,8 @@ void GoldenPictureTest::boardPaintsAsRecorded()
         QCOMPARE(QString::fromStdString(rig.currentOrderNo()), QStringLiteral("TM00002"));
         QVERIFY(!rig.shell.errors.empty());
         for (const board::FailureReport& e : rig.shell.errors) {
-            QCOMPARE(e.cause, QStringLiteral("paint"));
-            QVERIFY2(e.message.contains(QStringLiteral("777")), qPrintable(e.message));
+            QCOMPARE(e.cause, std::string("paint"));
+            QVERIFY2(e.message.find("777") != std::string::npos, e.message.c_str());
         }
     } else {
         QVERIFY(rig.jobs().isEmpty());

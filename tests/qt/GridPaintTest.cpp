@@ -141,13 +141,13 @@ void GridPaintTest::highlightFollowsTheFocus()
 
     // Tab takes the focus to the button: no cell is marked.
     QTest::keyClick(&grid, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), rig.form().Button1);
+    QCOMPARE(QApplication::focusWidget(), rig.window().Button1);
     QVERIFY(!grid.gridFocused());
     grid.repaintNow();
     QVERIFY(pixelsOf(grid.lastPaint(), highlight).isEmpty());
 
     // And Tab again brings it back to the same cell.
-    QTest::keyClick(rig.form().Button1, Qt::Key_Tab);
+    QTest::keyClick(rig.window().Button1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &grid);
     grid.repaintNow();
     marked = pixelsOf(grid.lastPaint(), highlight);
@@ -159,7 +159,7 @@ void GridPaintTest::noScrollBarsAndTheRightEdgeCutOff()
 {
     boardtest::BoardRig rig(boardtest::jobsInTurn(80));
     QVERIFY(rig.show());
-    board::TActiveJobsForm& form = rig.form();
+    widgets::FormWindow& form = rig.window();
     widgets::GridWidget& grid = rig.grid();
     QVERIFY(rig.jobs().recordCount() > grid.visibleRows());
     QVERIFY(form.findChildren<QScrollBar*>().isEmpty());

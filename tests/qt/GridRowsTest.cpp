@@ -6,6 +6,7 @@
 #include "BoardFonts.h"
 #include "BoardRig.h"
 #include "GridWidget.h"
+#include "QtConvert.h"
 #include "Waits.h"
 
 #include <QFontMetrics>
@@ -39,7 +40,7 @@ widgets::GridWidget* makeGrid(QWidget& host, boardtest::ModuleRig& rig, const QF
 {
     host.resize(1400, std::max(height, 100));
     auto* grid = new widgets::GridWidget(&host);
-    grid->setSelected(board::TActiveJobsForm::designedColumns());
+    grid->setSelected(widgets::toQStringList(board::TActiveJobsForm::designedColumns()));
     grid->setDataFont(data);
     grid->setTitleFont(title);
     grid->setGeometry(0, 0, 1400, height);

@@ -2,12 +2,12 @@
 
 namespace testsupport {
 
-void RecordingShell::information(const QString& text)
+void RecordingShell::information(const std::string& text)
 {
     calls.push_back(QStringLiteral("information"));
-    informations.push_back(text);
+    informations.push_back(QString::fromStdString(text));
     if (whileBoxOpen)
-        whileBoxOpen(text);
+        whileBoxOpen(QString::fromStdString(text));
     ++boxesReturned;
 }
 
@@ -30,14 +30,14 @@ bool RecordingShell::applicationMinimized() const
 
 void RecordingShell::reportError(const board::FailureReport& failure)
 {
-    calls.push_back(QStringLiteral("error:") + failure.cause);
-    errorMessages.push_back(failure.message);
+    calls.push_back(QStringLiteral("error:") + QString::fromStdString(failure.cause));
+    errorMessages.push_back(QString::fromStdString(failure.message));
     errors.push_back(failure);
 }
 
-void RecordingShell::resolved(const QString& cause)
+void RecordingShell::resolved(const std::string& cause)
 {
-    calls.push_back(QStringLiteral("resolved:") + cause);
+    calls.push_back(QStringLiteral("resolved:") + QString::fromStdString(cause));
 }
 
 } // namespace testsupport

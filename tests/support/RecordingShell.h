@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ActiveJobsForm.h"
 #include "ShellServices.h"
 
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -15,17 +15,17 @@ namespace testsupport {
 // board back to normal, once `board` names it.
 class RecordingShell final : public board::ShellServices {
 public:
-    QString title() const override { return QStringLiteral("Jobboard"); }
-    void information(const QString& text) override;
+    std::string title() const override { return "Jobboard"; }
+    void information(const std::string& text) override;
     void closeMainWindow() override;
     void restoreApplication() override;
     bool applicationMinimized() const override;
     void reportError(const board::FailureReport& failure) override;
-    void resolved(const QString& cause) override;
+    void resolved(const std::string& cause) override;
 
     // Runs inside information(), while the box would be open.
     std::function<void(const QString& text)> whileBoxOpen;
-    board::TActiveJobsForm* board = nullptr;
+    QWidget* board = nullptr; // the board's window
 
     QStringList calls;          // "information", "close", "restore", "error:<cause>", "resolved:<cause>"
     QStringList informations;   // the texts of the information boxes

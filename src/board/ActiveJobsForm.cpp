@@ -1,47 +1,36 @@
 #include "ActiveJobsForm.h"
 
 #include "BandColours.h"
-#include "BoardFonts.h"
 #include "BoardReads.h"
 #include "Clock.h"
-#include "DataModule.h"
 #include "EngineError.h"
 #include "JobsDM.h"
-#include "QtConvert.h"
 #include "ShellServices.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QShowEvent>
+#include <algorithm>
 
 namespace board {
 
 TActiveJobsForm* ActiveJobsForm = nullptr;
 
-namespace {
-
-constexpr int kDesignWidth = 1384;
-constexpr int kDesignHeight = 1012;
-
-} // namespace
-
-QStringList TActiveJobsForm::designedColumns()
+std::vector<std::string> TActiveJobsForm::designedColumns()
 {
     return {
-        QStringLiteral("Task\t12\tTask\tF"),
-        QStringLiteral("Name\t24\tName\tF"),
-        QStringLiteral("DueDate\t10\tDue Date\tF"),
-        QStringLiteral("LocationABV\t8\tLocation\tF"),
-        QStringLiteral("GraveNo\t5\tG. No\tF"),
-        QStringLiteral("Section\t23\tSection\tF"),
-        QStringLiteral("TcReceived\t4\tTc\tF"),
-        QStringLiteral("Incy\t4\tIncy\tF"),
+        "Task\t12\tTask\tF",
+        "Name\t24\tName\tF",
+        "DueDate\t10\tDue Date\tF",
+        "LocationABV\t8\tLocation\tF",
+        "GraveNo\t5\tG. No\tF",
+        "Section\t23\tSection\tF",
+        "TcReceived\t4\tTc\tF",
+        "Incy\t4\tIncy\tF",
     };
 }
 
-TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings& bindings, const Clock* clock)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+TActiveJobsForm::TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellServices& shell,
+                                 jobdata::PendingBindings& bindings, const Clock* clock)
+    : JobsGrid(grid)
+    , m_window(window)
     , m_shell(shell)
     , m_clock(clock)
 {
@@ -49,34 +38,17 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
         m_ownClock = std::make_unique<SystemClock>();
         m_clock = m_ownClock.get();
     }
-    setObjectName(QStringLiteral("ActiveJobsForm"));
-    setWindowTitle(QStringLiteral("Active Jobs"));
-    resize(kDesignWidth, kDesignHeight);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, widgets::systemQColour(widgets::BtnFaceRole));
-    setPalette(pal);
-    setFont(boardFont(QStringLiteral("MS Sans Serif"), 11, false));
-
-    // Children in creation order, which is also their stacking order.
-    Button1 = new QPushButton(QStringLiteral("&Screen Size"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(1184, 760, 75, 25);
-    JobsGrid = new widgets::GridWidget(this);
-    JobsGrid->setObjectName(QStringLiteral("JobsGrid"));
-    JobsGrid->setGeometry(0, 0, 1400, 995);
     for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
         lamp->images = &LEDImages;
     wwCheckBox1.dataField = "TcReceived";
     wwCheckBox2.dataField = "Invoiced";
     // As designed, and never shown: the grid rebinds IncyCB to Incy when the order table opens.
     IncyCB.dataField = "Inscription";
-    setTabOrder(JobsGrid, Button1);
 
-    JobsGrid->grid().setDataFont({"Tahoma", 24, true});
-    JobsGrid->grid().setTitleFont({"MS Sans Serif", 24, true});
-    JobsGrid->setSelected(designedColumns());
-    JobsGrid->grid().setFindControl([this](const std::string& name) -> board::LampControl* {
+    JobsGrid.setDataFont({"Tahoma", 24, true});
+    JobsGrid.setTitleFont({"MS Sans Serif", 24, true});
+    JobsGrid.setSelected(designedColumns());
+    JobsGrid.setFindControl([this](const std::string& name) -> LampControl* {
         for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
             if (lamp->name() == name)
                 return lamp;
@@ -84,37 +56,33 @@ TActiveJobsForm::TActiveJobsForm(ShellServices& shell, jobdata::PendingBindings&
     });
 
     // Event bindings of the design.
-    JobsGrid->grid().setCalcCellColors([this](engine::Field* f, int s, bool h, DBGrid::CellFont& font, Rgb& b) {
+    JobsGrid.setCalcCellColors([this](engine::Field* f, int s, bool h, DBGrid::CellFont& font, Rgb& b) {
         JobsGridCalcCellColors(f, s, h, font, b);
     });
-    JobsGrid->grid().setOnDblClick([this] { JobsGridDblClick(); });
-    JobsGrid->grid().setOnPaintDone([this](std::exception_ptr failure) { paintDone(std::move(failure)); });
-    QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    // Queued, so that the tick runs after the timer's own dispatch: a box the
-    // tick opens then goes on receiving ticks (a timer never fires inside its
-    // own dispatch), and a failure's box can close itself once a tick succeeds.
-    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
+    JobsGrid.setOnDblClick([this] { JobsGridDblClick(); });
+    JobsGrid.setOnPaintDone([this](std::exception_ptr failure) { paintDone(std::move(failure)); });
 
     // The grid and the lamps wait for the data module.
     const auto id = bindings.add("JobsDM", "JobsDS", [this](engine::DataSource* source) {
-        JobsGrid->setDataSource(source);
+        JobsGrid.setDataSource(source);
         for (auto* lamp : {&wwCheckBox1, &wwCheckBox2, &IncyCB})
             lamp->dataSource = source;
     });
     m_binding.emplace(bindings, id);
 
-    Timer1.setInterval(5000);
-    Timer1.start();
-    if (!Timer1.isActive())
+    // Each tick is posted, so it runs after the timer's own dispatch: a box
+    // the tick opens then goes on receiving ticks (a timer never fires inside
+    // its own dispatch), and a failure's box can close itself once a tick
+    // succeeds.
+    if (!m_window.startTimer1(kTimer1Interval, [this] { m_window.post([this] { Timer1Timer(); }); }))
         throw engine::EngineError("Not enough timers available");
 
     FormCreate();
-    winId(); // the window exists from here on, still hidden
 }
 
 TActiveJobsForm::~TActiveJobsForm()
 {
-    Timer1.stop();
+    m_window.stopTimer1();
     m_binding.reset(); // no module built or let go from here on calls this board
 }
 
@@ -130,17 +98,18 @@ void TActiveJobsForm::FormShow()
     // the start-up opened the table, or inside a tick that has just read it.
     const int found = resetAndLoadBands(jobdata::JobsDM->OptionsTable);
     if (found < 5 && FirstShow)
-        m_shell.information(QString::fromStdString(*colourWarningText(found)));
-    FormResizer1.record({width(), height()}, {widgets::toRect(Button1->geometry()), widgets::toRect(JobsGrid->geometry())});
+        m_shell.information(*colourWarningText(found));
+    FormResizer1.record(m_window.clientSize(), {m_window.controlBounds(BoardWindow::Control::Button1),
+                                          m_window.controlBounds(BoardWindow::Control::JobsGrid)});
     listActiveJobs(jobdata::JobsDM->JobsTable);
     FirstShow = false;
 }
 
 void TActiveJobsForm::FormResize()
 {
-    if (const auto bounds = FormResizer1.rescale({width(), height()})) {
-        Button1->setGeometry(widgets::toQRect((*bounds)[0]));
-        JobsGrid->setGeometry(widgets::toQRect((*bounds)[1]));
+    if (const auto bounds = FormResizer1.rescale(m_window.clientSize())) {
+        m_window.setControlBounds(BoardWindow::Control::Button1, (*bounds)[0]);
+        m_window.setControlBounds(BoardWindow::Control::JobsGrid, (*bounds)[1]);
     }
 }
 
@@ -153,15 +122,15 @@ void TActiveJobsForm::Timer1Timer()
             makeStayOnTop();
             m_shell.restoreApplication();
         });
-        JobsGrid->repaintNow();
-        m_shell.resolved(QStringLiteral("tick"));
+        JobsGrid.repaintNow();
+        m_shell.resolved("tick");
     } catch (const std::exception& e) {
         // In the nightly hour the board closes whatever the data does: a
         // share that cannot be reached then must not keep it up into the
         // next day, when the morning start would find it still running. No
         // box is opened then; it would hold the close until someone answers.
         if (!inNightlyClose()) {
-            m_shell.reportError(failureReport(e, QStringLiteral("tick")));
+            m_shell.reportError(failureReport(e, "tick"));
             return;
         }
     }
@@ -185,7 +154,7 @@ void TActiveJobsForm::paintDone(std::exception_ptr failure)
     // cannot open inside a paint), and only while it fails.
     if (!failure) {
         m_staleRetick = false;
-        m_shell.resolved(QStringLiteral("paint"));
+        m_shell.resolved("paint");
         return;
     }
     FailureReport report;
@@ -198,17 +167,17 @@ void TActiveJobsForm::paintDone(std::exception_ptr failure)
         // reported, as any failure.
         if (e.changedSinceRead() && !m_staleRetick) {
             m_staleRetick = true;
-            QTimer::singleShot(0, this, [this] { Timer1Timer(); });
+            m_window.post([this] { Timer1Timer(); });
             return;
         }
-        report = failureReport(e, QStringLiteral("paint"));
+        report = failureReport(e, "paint");
     } catch (const std::exception& e) {
-        report = failureReport(e, QStringLiteral("paint"));
+        report = failureReport(e, "paint");
     } catch (...) {
-        report = {QStringLiteral("Unknown failure while the grid painted"), {}, {}, QStringLiteral("paint")};
-        report.identity = QStringLiteral("text:") + report.message;
+        report = {"Unknown failure while the grid painted", {}, {}, "paint"};
+        report.identity = "text:" + report.message;
     }
-    QTimer::singleShot(0, this, [this, report] { m_shell.reportError(report); });
+    m_window.post([this, report] { m_shell.reportError(report); });
 }
 
 void TActiveJobsForm::JobsGridDblClick()
@@ -218,8 +187,8 @@ void TActiveJobsForm::JobsGridDblClick()
 
 void TActiveJobsForm::Button1Click()
 {
-    const QRect outer = frameGeometry();
-    m_shell.information(QStringLiteral("Form Height = %1 Width = %2").arg(outer.height()).arg(outer.width()));
+    const Rect outer = m_window.frameRect();
+    m_shell.information("Form Height = " + std::to_string(outer.height) + " Width = " + std::to_string(outer.width));
 }
 
 void TActiveJobsForm::JobsGridCalcCellColors(engine::Field*, int, bool, DBGrid::CellFont& font, Rgb&)
@@ -237,16 +206,16 @@ void TActiveJobsForm::makeStayOnTop()
     if (m_stayOnTop)
         return;
     m_stayOnTop = true;
-    const bool wasVisible = isVisible();
+    const bool wasVisible = m_window.visible();
     if (m_inShow) {
         // Still waiting on the colour warning: the flag is applied when the
         // show routine is over, without running it again.
         m_suppressShowRoutine = true;
         return;
     }
-    setWindowFlag(Qt::WindowStaysOnTopHint, true); // hides the window
+    m_window.setStayOnTop();
     if (wasVisible)
-        show(); // shown anew as a stay-on-top window: the show routine runs again
+        m_window.showAgain(); // shown anew as a stay-on-top window: the show routine runs again
 }
 
 void TActiveJobsForm::place()
@@ -254,30 +223,25 @@ void TActiveJobsForm::place()
     if (m_placed)
         return;
     m_placed = true;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, width(), height());
-    move(std::max(0, (desktop.width() - width()) / 2), std::max(0, (desktop.height() - height()) / 2));
+    const Size size = m_window.clientSize();
+    const Rect area = m_window.desktopArea();
+    const Rect desktop = area.width > 0 && area.height > 0 ? area : Rect{0, 0, size.width, size.height};
+    m_window.moveTo({std::max(0, (desktop.width - size.width) / 2), std::max(0, (desktop.height - size.height) / 2)});
 }
 
 void TActiveJobsForm::showFirstTime(bool maximized)
 {
     place();
-    if (maximized)
-        showMaximized();
-    else
-        show();
-    JobsGrid->setFocus(Qt::OtherFocusReason);
+    m_window.showWindow(maximized);
+    m_window.focusGrid();
 }
 
-void TActiveJobsForm::showEvent(QShowEvent* event)
+void TActiveJobsForm::shown()
 {
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    JobsGrid->layoutGrid();
+    JobsGrid.layoutGrid();
     if (m_inShow)
         return; // the show routine never runs inside itself
-    if (m_suppressShowRoutine && m_stayOnTop && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    if (m_suppressShowRoutine && m_stayOnTop && m_window.stayOnTopSet()) {
         m_suppressShowRoutine = false;
         return;
     }
@@ -286,32 +250,26 @@ void TActiveJobsForm::showEvent(QShowEvent* event)
         FormShow();
     } catch (const std::exception& e) {
         m_inShow = false;
-        m_shell.reportError(failureReport(e, QStringLiteral("show")));
+        m_shell.reportError(failureReport(e, "show"));
     }
     m_inShow = false;
     if (m_suppressShowRoutine) {
         // A tick made the board stay on top while the warning was open.
-        QTimer::singleShot(0, this, [this] {
-            setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            show();
+        m_window.post([this] {
+            m_window.setStayOnTop();
+            m_window.showAgain();
         });
     }
 }
 
-void TActiveJobsForm::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
-void TActiveJobsForm::keyPressEvent(QKeyEvent* event)
+bool TActiveJobsForm::keyPressed(char key, bool ctrl, bool meta)
 {
     // The button's accelerator, S with or without Alt, whatever has the focus.
-    if (event->key() == Qt::Key_S && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-        Button1->animateClick();
-        return;
+    if ((key == 'S' || key == 's') && !ctrl && !meta) {
+        m_window.pressButton1();
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }
 
 } // namespace board

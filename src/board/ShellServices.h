@@ -2,7 +2,7 @@
 
 #include "FailureReport.h"
 
-#include <QString>
+#include <string>
 
 namespace board {
 
@@ -11,8 +11,8 @@ namespace board {
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
-    virtual QString title() const = 0;
-    virtual void information(const QString& text) = 0;
+    virtual std::string title() const = 0;
+    virtual void information(const std::string& text) = 0;
     // Ends the application: the event loop stops once the request is taken.
     virtual void closeMainWindow() = 0;
     // If minimised, brings the application back (showing the board for the
@@ -25,7 +25,7 @@ public:
     // shows the latest wording); its cause lets the box close itself via
     // resolved().
     virtual void reportError(const FailureReport& failure) = 0;
-    virtual void resolved(const QString& cause) = 0;
+    virtual void resolved(const std::string& cause) = 0;
 };
 
 } // namespace board
