@@ -32,9 +32,9 @@ QString className(const std::exception& e)
 }
 
 // The two start-up steps; their addresses stand for where a start-up failure arose.
-void createBoard(ProgramObjects& objects, Shell& shell)
+void createBoard(ProgramObjects& objects, Shell& shell, const board::Clock* clock)
 {
-    objects.createBoard(shell);
+    objects.createBoard(shell, clock);
 }
 
 void createDataModule(ProgramObjects& objects)
@@ -46,12 +46,14 @@ void createDataModule(ProgramObjects& objects)
 
 } // namespace
 
-Shell::Shell(Application& application, const QString& executablePath, const ShowStateSource& showState)
+Shell::Shell(Application& application, const QString& executablePath, const ShowStateSource& showState,
+             const board::Clock* clock)
     : m_app(application)
     , m_boxes(application.boxes())
     , m_executable(executablePath)
     , m_title(QString::fromStdString(titleFromExecutable(executablePath.toStdString())))
     , m_showState(showState)
+    , m_clock(clock)
 {
     m_boxes.setTitle(m_title);
     m_app.setApplicationDisplayName(QString());
@@ -64,7 +66,7 @@ bool Shell::start()
     quintptr where = 0;
     try {
         where = reinterpret_cast<quintptr>(&createBoard);
-        createBoard(m_objects, *this);
+        createBoard(m_objects, *this, m_clock);
         where = reinterpret_cast<quintptr>(&createDataModule);
         createDataModule(m_objects);
         return true;

@@ -19,7 +19,9 @@ class Boxes;
 // shuts down in order.
 class Shell final : public board::ShellServices {
 public:
-    Shell(Application& application, const QString& executablePath, const ShowStateSource& showState);
+    // `clock`: the board's clock; the system's local clock when none is given.
+    Shell(Application& application, const QString& executablePath, const ShowStateSource& showState,
+          const board::Clock* clock = nullptr);
     ~Shell() override;
 
     // Returns the exit status: 0 after the board has closed, 1 after a
@@ -44,6 +46,7 @@ private:
     QString m_executable;
     QString m_title;
     const ShowStateSource& m_showState;
+    const board::Clock* m_clock;
     bool m_minimized = false;
     bool m_everShown = false;
     bool m_closing = false;

@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -103,6 +102,8 @@ private slots:
 
 private:
     app::Application& m_app = *static_cast<app::Application*>(QCoreApplication::instance());
+    // The board's clock stands at ten in the morning, far from the nightly close.
+    const testsupport::SettableClock m_clock;
 };
 
 void ShellTest::titleFromExecutable_data()
@@ -175,7 +176,7 @@ void ShellTest::startupFailure()
     StartNormal normal;
     int status = -1;
     {
-        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal, &m_clock);
         status = shell.run();
     }
 
@@ -227,7 +228,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     StartNormal normal;
     int status = -1;
     {
-        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal);
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), normal, &m_clock);
         QCOMPARE(shell.title(), std::string("Jobboard"));
         status = shell.run();
     }
@@ -303,7 +304,7 @@ void ShellTest::startsInTheRequestedShowState()
     const app::SystemShowState system;
     int status = -1;
     {
-        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), system);
+        app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), system, &m_clock);
         status = shell.run();
     }
     qunsetenv("JOBBOARD_SHOW_STATE");
@@ -367,14 +368,6 @@ void ShellTest::errorBoxesOfOneFailureMergeAndShowTheLatestWording()
 
 int main(int argc, char** argv)
 {
-    // The shell's board reads the system clock: put this process's local
-    // time at midday, far from the nightly close, whenever the tests run.
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    qputenv("TZ", QByteArray("JBT-") + QByteArray::number((12 - utc.tm_hour + 24) % 24));
-    tzset();
-
     app::Application application(argc, argv);
     ShellTest test;
     return QTest::qExec(&test, argc, argv);
