@@ -19,11 +19,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         const board::FailureReport failure = board::failureReport(e, std::string());
-        m_boxes.error(QString::fromStdString(failure.message), QString::fromStdString(failure.detail),
-                      QString::fromStdString(failure.identity));
+        m_boxes.error(failure.message, failure.detail, failure.identity);
     } catch (...) {
-        const QString message = QStringLiteral("Unknown failure");
-        m_boxes.error(message, QString(), QStringLiteral("text:") + message);
+        const std::string message = "Unknown failure";
+        m_boxes.error(message, {}, "text:" + message);
     }
     return false;
 }

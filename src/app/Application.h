@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Boxes.h"
+#include "BoxPolicy.h"
+#include "QtBoxHost.h"
 
 #include <QApplication>
 
@@ -14,10 +15,11 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    Boxes& boxes() { return m_boxes; }
+    board::BoxPolicy& boxes() { return m_boxes; }
 
 private:
-    Boxes m_boxes;
+    widgets::QtBoxHost m_boxHost;
+    board::BoxPolicy m_boxes{m_boxHost};
 };
 
 } // namespace app

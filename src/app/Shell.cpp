@@ -51,11 +51,11 @@ Shell::Shell(Application& application, const QString& executablePath, const Show
     : m_app(application)
     , m_boxes(application.boxes())
     , m_executable(executablePath)
-    , m_title(QString::fromStdString(titleFromExecutable(executablePath.toStdString())))
+    , m_title(QString::fromStdString(board::titleFromExecutable(executablePath.toStdString())))
     , m_showState(showState)
     , m_clock(clock)
 {
-    m_boxes.setTitle(m_title);
+    m_boxes.setTitle(m_title.toStdString());
     m_app.setApplicationDisplayName(QString());
 }
 
@@ -76,8 +76,8 @@ bool Shell::start()
         if (m_objects.board())
             m_objects.board()->stopTimer();
         const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
-        m_boxes.applicationError(className(e), QFileInfo(m_executable).fileName(), where, QString::fromUtf8(e.what()),
-                                 engineError ? QString::fromStdString(engineError->detail()) : QString());
+        m_boxes.applicationError(className(e).toStdString(), QFileInfo(m_executable).fileName().toStdString(), where,
+                                 e.what(), engineError ? engineError->detail() : std::string());
         m_objects.destroy(); // the board, if it was made, and the band texts
         return false;
     }
@@ -118,7 +118,7 @@ void Shell::shutDown()
 
 void Shell::information(const std::string& text)
 {
-    m_boxes.information(QString::fromStdString(text));
+    m_boxes.information(text);
 }
 
 void Shell::closeMainWindow()
@@ -138,13 +138,12 @@ bool Shell::applicationMinimized() const
 
 void Shell::reportError(const board::FailureReport& failure)
 {
-    m_boxes.error(QString::fromStdString(failure.message), QString::fromStdString(failure.detail),
-                  QString::fromStdString(failure.identity), QString::fromStdString(failure.cause));
+    m_boxes.error(failure.message, failure.detail, failure.identity, failure.cause);
 }
 
 void Shell::resolved(const std::string& cause)
 {
-    m_boxes.closeErrors(QString::fromStdString(cause));
+    m_boxes.closeErrors(cause);
 }
 
 void Shell::restoreApplication()

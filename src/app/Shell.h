@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxPolicy.h"
 #include "ProgramObjects.h"
 #include "ShellServices.h"
 #include "ShowState.h"
@@ -12,7 +13,6 @@
 namespace app {
 
 class Application;
-class Boxes;
 
 // The process: creates the board and then the data module (its program
 // objects), shows the board as the system asked, runs the event loop and
@@ -41,7 +41,7 @@ private:
     void shutDown();
 
     Application& m_app;
-    Boxes& m_boxes;
+    board::BoxPolicy& m_boxes;
     ProgramObjects m_objects;
     QString m_executable;
     QString m_title;

@@ -6,7 +6,7 @@
 
 #include "ActiveJobsForm.h"
 #include "Application.h"
-#include "Boxes.h"
+#include "BoxPolicy.h"
 #include "DataModule.h"
 #include "DemoDatabase.h"
 #include "ErrorText.h"
@@ -124,7 +124,7 @@ void ShellTest::titleFromExecutable()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(QString::fromStdString(app::titleFromExecutable(path.toStdString())), title);
+    QCOMPARE(QString::fromStdString(board::titleFromExecutable(path.toStdString())), title);
 }
 
 void ShellTest::startupFailure_data()
@@ -341,22 +341,21 @@ void ShellTest::errorBoxesOfOneFailureMergeAndShowTheLatestWording()
 {
     // A damaged table reported at three ticks, its message naming another
     // block each time, then a colour text that cannot be converted.
-    const QString damaged = QStringLiteral("reader:corrupt:/srv/tarrow/OrderHead.DB");
-    const QString pink = QStringLiteral("'Pink' is not a valid integer value");
+    const std::string damaged = "reader:corrupt:/srv/tarrow/OrderHead.DB";
+    const std::string pink = "'Pink' is not a valid integer value";
     QStringList afterSecond, afterThird, withOther;
     QTimer::singleShot(0, [&] {
-        m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 9"), QString(), damaged, "tick");
+        m_app.boxes().error("OrderHead.DB: table is damaged: block 9", {}, damaged, "tick");
         afterSecond = openErrorTexts();
-        m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 12"), QStringLiteral("a detail"),
-                            damaged, "tick");
+        m_app.boxes().error("OrderHead.DB: table is damaged: block 12", "a detail", damaged, "tick");
         afterThird = openErrorTexts();
         QTimer::singleShot(0, [&] {
             withOther = openErrorTexts();
             m_app.boxes().closeAll();
         });
-        m_app.boxes().error(pink, QString(), QStringLiteral("text:") + pink, "paint");
+        m_app.boxes().error(pink, {}, "text:" + pink, "paint");
     });
-    m_app.boxes().error(QStringLiteral("OrderHead.DB: table is damaged: block 3"), QString(), damaged, "tick");
+    m_app.boxes().error("OrderHead.DB: table is damaged: block 3", {}, damaged, "tick");
 
     QCOMPARE(afterSecond, QStringList({"OrderHead.DB: table is damaged: block 9."}));
     QCOMPARE(afterThird, QStringList({"OrderHead.DB: table is damaged: block 12.\na detail"}));

@@ -54,7 +54,7 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 // The grid paints such a row in its own colours and reports once.
                 rule = board::RuleOutcome{};
                 if (failure.empty())
-                    failure = app::runtimeMessage(e.what());
+                    failure = board::runtimeMessage(e.what());
             }
             text += jobColumns(dm) + '\t' + std::to_string(rule.band) + '\t' + (rule.strikeOut ? "struck" : "") + '\n';
         }

@@ -31,12 +31,12 @@ int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& 
         }
     } catch (const engine::EngineError& e) {
         // What lies behind the message, if anything, on the lines after it.
-        err << app::startupMessage(e.what()) << '\n';
+        err << board::startupMessage(e.what()) << '\n';
         if (!e.detail().empty())
             err << e.detail() << '\n';
         return 1;
     } catch (const std::exception& e) {
-        err << app::startupMessage(e.what()) << '\n';
+        err << board::startupMessage(e.what()) << '\n';
         return 1;
     }
 }

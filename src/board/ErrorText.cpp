@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace app {
+namespace board {
 
 std::string startupMessage(const std::string& message)
 {
@@ -30,4 +30,4 @@ std::string titleFromExecutable(const std::string& path)
     return name;
 }
 
-} // namespace app
+} // namespace board

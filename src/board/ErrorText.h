@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace board {
 
 // The text of the start-up failure box's second line: the message, followed
 // by a period unless it already ends with one.
@@ -17,4 +17,4 @@ std::string runtimeMessage(const std::string& message);
 // lower-cased ("jobboard" -> "Jobboard").
 std::string titleFromExecutable(const std::string& path);
 
-} // namespace app
+} // namespace board

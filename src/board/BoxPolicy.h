@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BoxHost.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace board {
+
+// Which boxes the program shows, with what text, and when they close: one
+// box per failure while it repeats, showing the latest wording, closing
+// itself once the cause of the failure has gone.
+class BoxPolicy {
+public:
+    explicit BoxPolicy(BoxHost& host) : m_host(host) {}
+
+    // The application title: the caption of every information and error box.
+    void setTitle(std::string title) { m_title = std::move(title); }
+    const std::string& title() const { return m_title; }
+
+    // The text as given, with its line breaks; returns once it is dismissed.
+    void information(const std::string& text);
+    // A run-time failure: the message with the period rule of
+    // runtimeMessage(), then its detail (if any) on the lines after it. A
+    // failure of the same `identity` as one whose box is still open opens no
+    // second box: that box takes the new wording and the call returns at
+    // once. `cause` names where it came from, so that the box can close
+    // itself once that cause has gone (closeErrors).
+    void error(const std::string& message, const std::string& detail, const std::string& identity,
+               const std::string& cause = {});
+    // The text such a box shows.
+    static std::string errorText(const std::string& message, const std::string& detail);
+    // Closes the open error boxes of one cause, as if answered.
+    void closeErrors(const std::string& cause);
+    // The start-up failure box, captioned "Application Error". `address`
+    // stands for the code address at which the failure arose: the start-up
+    // step that failed.
+    void applicationError(const std::string& className, const std::string& module, std::uintptr_t address,
+                          const std::string& message, const std::string& detail = {});
+    static std::string applicationErrorText(const std::string& className, const std::string& module,
+                                            std::uintptr_t address, const std::string& message,
+                                            const std::string& detail);
+
+    // Closes every open box as if cancelled (the application is ending).
+    void closeAll();
+    int openCount() const { return static_cast<int>(m_open.size()); }
+
+private:
+    struct Open {
+        BoxHost::Id id;
+        BoxHost::Kind kind;
+        std::string identity;
+        std::string cause;
+        std::string text;
+    };
+    void run(const std::string& caption, const std::string& text, BoxHost::Kind kind, const std::string& identity,
+             const std::string& cause);
+
+    BoxHost& m_host;
+    std::string m_title;
+    // The boxes waiting for their answer, oldest first. Handlers run while a
+    // box waits and open or close others, so an entry is found by its id.
+    std::vector<Open> m_open;
+};
+
+} // namespace board

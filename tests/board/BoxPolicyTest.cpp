@@ -1,0 +1,156 @@
+// Which boxes open, with which text, and when they close: one box per failure
+// while it repeats, with the latest wording; closed once its cause is gone.
+
+#include "BoxPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Boxes that wait only while `whileOpen` runs: that is where the event loop
+// of a real box would deliver ticks, and where a test opens or closes others.
+class FakeBoxes final : public board::BoxHost {
+public:
+    struct Shown {
+        std::string caption;
+        std::string text;
+        Kind kind;
+    };
+    std::vector<Shown> shown;
+    std::map<Id, std::string> textOf; // the open boxes' texts now
+    std::vector<Id> closed;
+    std::function<void(Id)> whileOpen;
+
+    void run(const std::string& caption, const std::string& text, Kind kind,
+             const std::function<void(Id)>& opened) override
+    {
+        const Id id = ++m_last;
+        shown.push_back({caption, text, kind});
+        textOf[id] = text;
+        opened(id);
+        if (auto hook = whileOpen) {
+            whileOpen = nullptr; // the first box's loop only
+            hook(id);
+        }
+        textOf.erase(id);
+    }
+    void setText(Id box, const std::string& text) override { textOf.at(box) = text; }
+    void close(Id box) override { closed.push_back(box); }
+
+private:
+    Id m_last = 0;
+};
+
+TEST(BoxPolicy, AnInformationBoxShowsTheTextAsGivenUnderTheTitle)
+{
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    boxes.setTitle("Jobboard");
+    boxes.information("Form Height = 1012 Width = 1384");
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].caption, "Jobboard");
+    EXPECT_EQ(host.shown[0].text, "Form Height = 1012 Width = 1384");
+    EXPECT_EQ(host.shown[0].kind, board::BoxHost::Kind::Information);
+    EXPECT_EQ(boxes.openCount(), 0);
+}
+
+TEST(BoxPolicy, OneFailureIsOneBoxWithItsLatestWording)
+{
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    boxes.setTitle("Jobboard");
+    const std::string damaged = "reader:corrupt:/srv/tarrow/OrderHead.DB";
+    std::map<board::BoxHost::Id, std::string> afterRepeats;
+    int openInside = 0;
+    host.whileOpen = [&](board::BoxHost::Id) {
+        // Ticks while the first box waits: the same failure twice, in other words.
+        boxes.error("OrderHead.DB: table is damaged: block 9", {}, damaged, "tick");
+        boxes.error("OrderHead.DB: table is damaged: block 12", "a detail", damaged, "tick");
+        afterRepeats = host.textOf;
+        openInside = boxes.openCount();
+        // Another failure opens a box of its own, and returns when it goes.
+        boxes.error("'Pink' is not a valid integer value", {}, "text:'Pink' is not a valid integer value", "paint");
+    };
+    boxes.error("OrderHead.DB: table is damaged: block 3", {}, damaged, "tick");
+
+    ASSERT_EQ(host.shown.size(), 2u) << "the repeats opened no box of their own";
+    EXPECT_EQ(host.shown[0].text, "OrderHead.DB: table is damaged: block 3.");
+    EXPECT_EQ(host.shown[0].caption, "Jobboard");
+    EXPECT_EQ(host.shown[0].kind, board::BoxHost::Kind::Error);
+    EXPECT_EQ(host.shown[1].text, "'Pink' is not a valid integer value.");
+    EXPECT_EQ(openInside, 1);
+    ASSERT_EQ(afterRepeats.size(), 1u);
+    EXPECT_EQ(afterRepeats.begin()->second, "OrderHead.DB: table is damaged: block 12.\na detail");
+    EXPECT_EQ(boxes.openCount(), 0);
+    // Once its box is gone, the same failure opens a box again.
+    boxes.error("OrderHead.DB: table is damaged: block 3", {}, damaged, "tick");
+    EXPECT_EQ(host.shown.size(), 3u);
+}
+
+TEST(BoxPolicy, ABoxClosesItselfOnceItsCauseIsGone)
+{
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    std::vector<board::BoxHost::Id> closedByPaint, closedByTick;
+    host.whileOpen = [&](board::BoxHost::Id tickBox) {
+        host.whileOpen = [&, tickBox](board::BoxHost::Id paintBox) {
+            boxes.closeErrors("show"); // no box of that cause
+            EXPECT_TRUE(host.closed.empty());
+            boxes.closeErrors("paint");
+            closedByPaint = host.closed;
+            boxes.closeErrors("tick");
+            closedByTick = host.closed;
+            EXPECT_EQ(closedByPaint, (std::vector<board::BoxHost::Id>{paintBox}));
+            EXPECT_EQ(closedByTick, (std::vector<board::BoxHost::Id>{paintBox, tickBox}));
+        };
+        boxes.error("a paint failed", {}, "text:a paint failed", "paint");
+    };
+    boxes.error("a tick failed", {}, "text:a tick failed", "tick");
+    EXPECT_EQ(closedByTick.size(), 2u);
+}
+
+TEST(BoxPolicy, TheStartUpFailureNamesTheClassModuleAndAddress)
+{
+    struct Case {
+        const char* className;
+        std::uintptr_t address;
+        const char* message;
+        const char* detail;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EngineError", 0x401a2b, "Table does not exist", "",
+         "Exception EngineError in module JobBoard at 00401A2B.\nTable does not exist."},
+        {"EngineError", 0x55d0c0ffee12, "Path not found.", "C:\\Tarrow\\Data",
+         "Exception EngineError in module JobBoard at 55D0C0FFEE12.\nPath not found.\nC:\\Tarrow\\Data"},
+    };
+    for (const Case& c : cases) {
+        FakeBoxes host;
+        board::BoxPolicy boxes(host);
+        boxes.setTitle("Jobboard");
+        boxes.applicationError(c.className, "JobBoard", c.address, c.message, c.detail);
+        ASSERT_EQ(host.shown.size(), 1u);
+        EXPECT_EQ(host.shown[0].caption, "Application Error");
+        EXPECT_EQ(host.shown[0].text, c.text);
+        EXPECT_EQ(host.shown[0].kind, board::BoxHost::Kind::Error);
+    }
+}
+
+TEST(BoxPolicy, ClosingAllClosesEveryOpenBox)
+{
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    host.whileOpen = [&](board::BoxHost::Id) {
+        EXPECT_EQ(boxes.openCount(), 1);
+        boxes.closeAll();
+    };
+    boxes.information("a warning");
+    EXPECT_EQ(host.closed.size(), 1u);
+}
+
+} // namespace
