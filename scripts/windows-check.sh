@@ -206,7 +206,7 @@ jobdb=$out/core/bin/jobdb.exe
 holdopen=$out/core/bin/holdopen.exe
 step "unit tests under wine"
 # Each program runs whole, once: a wine start per test case would cost minutes.
-for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests \
+for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
          band_rules_tests data_tests board_core_tests; do
   echo "$t"
   win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
