@@ -1,5 +1,7 @@
 #include "ColumnFitter.h"
 
+#include "Split.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -7,18 +9,6 @@
 namespace board {
 
 namespace {
-
-std::vector<std::string_view> splitTabs(std::string_view entry)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t tab = entry.find('\t');
-        parts.push_back(entry.substr(0, tab));
-        if (tab == std::string_view::npos)
-            return parts;
-        entry.remove_prefix(tab + 1);
-    }
-}
 
 // A width written as a whole number, spaces around it allowed; anything else
 // is no width.
@@ -44,7 +34,7 @@ std::vector<SelectedEntry> parseSelected(const std::vector<std::string>& entries
 {
     std::vector<SelectedEntry> out;
     for (const std::string& e : entries) {
-        const auto parts = splitTabs(e);
+        const auto parts = text::splitOn(e, '\t');
         const auto part = [&parts](std::size_t i) { return i < parts.size() ? parts[i] : std::string_view{}; };
         SelectedEntry s;
         s.field = std::string(part(0));

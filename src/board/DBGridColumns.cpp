@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "LampControl.h"
+#include "Split.h"
 #include "Table.h"
 
 #include <algorithm>
@@ -12,30 +13,13 @@ namespace board {
 // Column binding: which fields the grid shows, in which order, and which of
 // them are drawn as lamps.
 
-namespace {
-
-// The parts of a control list entry, "field;CustomEdit;control;flag".
-std::vector<std::string_view> splitSemicolons(std::string_view entry)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t semicolon = entry.find(';');
-        parts.push_back(entry.substr(0, semicolon));
-        if (semicolon == std::string_view::npos)
-            return parts;
-        entry.remove_prefix(semicolon + 1);
-    }
-}
-
-} // namespace
-
 std::vector<std::pair<std::string, LampControl*>> DBGrid::bindLamps(engine::Table& t)
 {
     // Lamp controls named in the table's control list are bound to the
     // column's field.
     std::vector<std::pair<std::string, LampControl*>> lamps;
     for (const auto& entry : t.controlType()) {
-        const auto parts = splitSemicolons(entry);
+        const auto parts = text::splitOn(entry, ';'); // field;CustomEdit;control;flag
         if (parts.size() < 3 || parts[1] != "CustomEdit" || !m_findControl)
             continue;
         LampControl* control = m_findControl(std::string(parts[2]));

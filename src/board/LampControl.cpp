@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "Field.h"
+#include "Split.h"
 
 #include <string_view>
 
@@ -9,16 +10,12 @@ namespace board {
 
 namespace {
 
-bool listed(std::string_view text, std::string_view list)
+bool listed(std::string_view value, std::string_view list)
 {
-    for (;;) {
-        const std::size_t semicolon = list.find(';');
-        if (text::equalsIgnoringAsciiCase(text, list.substr(0, semicolon)))
+    for (const std::string_view entry : text::splitOn(list, ';'))
+        if (text::equalsIgnoringAsciiCase(value, entry))
             return true;
-        if (semicolon == std::string_view::npos)
-            return false;
-        list.remove_prefix(semicolon + 1);
-    }
+    return false;
 }
 
 } // namespace
