@@ -5,7 +5,7 @@
 #include <QFontInfo>
 #include <QStringList>
 
-namespace board {
+namespace widgets {
 
 namespace {
 
@@ -73,4 +73,4 @@ QString faceDescription(const QFont& font)
         + QString::number(info.pixelSize()) + QStringLiteral("px");
 }
 
-} // namespace board
+} // namespace widgets

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-namespace board {
+namespace widgets {
 
 // The board's fonts. Tahoma and MS Sans Serif are used where the system has
 // them; otherwise the metric-close faces of Wine's fonts are loaded from
@@ -14,4 +14,4 @@ QFont boardFont(const QString& family, int pixelHeight, bool bold);
 // Which face a request was answered with ("Tahoma (Wine)", "DejaVu Sans", ...).
 QString faceDescription(const QFont& font);
 
-} // namespace board
+} // namespace widgets

@@ -21,7 +21,7 @@ FormWindow::FormWindow(board::ShellServices& shell, jobdata::PendingBindings& bi
     QPalette pal = palette();
     pal.setColor(QPalette::Window, systemQColour(BtnFaceRole));
     setPalette(pal);
-    setFont(board::boardFont(QStringLiteral("MS Sans Serif"), 11, false));
+    setFont(widgets::boardFont(QStringLiteral("MS Sans Serif"), 11, false));
 
     // Children in creation order, which is also their stacking order.
     Button1 = new QPushButton(QStringLiteral("&Screen Size"), this);

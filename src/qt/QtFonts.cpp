@@ -33,7 +33,7 @@ const QtFonts::Entry& QtFonts::entry(const board::FontSpec& spec) const
     } else if (spec.family.empty()) {
         font.setBold(spec.bold);
     } else {
-        font = board::boardFont(QString::fromStdString(spec.family), spec.pixelHeight, spec.bold);
+        font = widgets::boardFont(QString::fromStdString(spec.family), spec.pixelHeight, spec.bold);
     }
     font.setStrikeOut(spec.strikeOut);
     m_entries.push_back({spec, font, QFontMetrics(font)});

@@ -45,7 +45,7 @@ QString faceRecord(const QFont& font)
         ? QStringLiteral("no head table")
         : QStringLiteral("head ")
             + QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha256).toHex().left(16));
-    return board::faceDescription(font) + QStringLiteral(" (") + file + QStringLiteral(")");
+    return widgets::faceDescription(font) + QStringLiteral(" (") + file + QStringLiteral(")");
 }
 
 // "name: face" lines, one per font of the grid.

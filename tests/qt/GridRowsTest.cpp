@@ -30,7 +30,7 @@ namespace {
 int tahomaSizeWithHeight(int height)
 {
     for (int pixels = 10; pixels <= 60; ++pixels)
-        if (QFontMetrics(board::boardFont(QStringLiteral("Tahoma"), pixels, true)).height() == height)
+        if (QFontMetrics(widgets::boardFont(QStringLiteral("Tahoma"), pixels, true)).height() == height)
             return pixels;
     return 0;
 }
@@ -57,7 +57,7 @@ void GridRowsTest::layout33And32Shows29Rows()
     const int pixels = tahomaSizeWithHeight(29);
     if (pixels == 0)
         QSKIP("no Tahoma size gives a 29-pixel line here");
-    const QFont font = board::boardFont(QStringLiteral("Tahoma"), pixels, true);
+    const QFont font = widgets::boardFont(QStringLiteral("Tahoma"), pixels, true);
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
     widgets::GridWidget* grid = makeGrid(host, rig, font, font, 995);
@@ -97,8 +97,8 @@ void GridRowsTest::rowsFitTheClientArea()
 
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    widgets::GridWidget* grid = makeGrid(host, rig, board::boardFont(face, titlePixels, true),
-                                     board::boardFont(face, dataPixels, true), gridHeight);
+    widgets::GridWidget* grid = makeGrid(host, rig, widgets::boardFont(face, titlePixels, true),
+                                     widgets::boardFont(face, dataPixels, true), gridHeight);
     const int titleRow = QFontMetrics(grid->titleFont()).height() + 4;
     const int dataRow = QFontMetrics(grid->dataFont()).height() + 3;
     QCOMPARE(grid->titleRowHeight(), titleRow);
