@@ -1,55 +1,53 @@
 #pragma once
 
-#include "BoxPolicy.h"
+#include "Program.h"
 #include "ProgramObjects.h"
-#include "ShellServices.h"
 #include "ShowState.h"
 
 #include <QString>
 
-#include <functional>
-#include <memory>
+namespace board {
+class Clock;
+}
 
 namespace app {
 
 class Application;
 
-// The process: creates the board and then the data module (its program
-// objects), shows the board as the system asked, runs the event loop and
-// shuts down in order.
-class Shell final : public board::ShellServices {
+// The program on Qt: the platform under board::Program, which makes every
+// decision of the start-up, the show state, restoring and closing. This
+// builds the global objects, works the board's window and runs Qt's event
+// loop when the program asks.
+class Shell final : public board::ProgramPlatform {
 public:
     // `clock`: the board's clock; the system's local clock when none is given.
-    Shell(Application& application, const QString& executablePath, const ShowStateSource& showState,
+    Shell(Application& application, const QString& executablePath, const board::ShowStateSource& showState,
           const board::Clock* clock = nullptr);
     ~Shell() override;
 
     // Returns the exit status: 0 after the board has closed, 1 after a
     // start-up failure.
-    int run();
+    int run() { return m_program.run(); }
+    std::string title() const { return m_program.title(); }
 
-    std::string title() const override { return m_title.toStdString(); }
-    void information(const std::string& text) override;
-    void closeMainWindow() override;
-    void restoreApplication() override;
-    bool applicationMinimized() const override;
-    void reportError(const board::FailureReport& failure) override;
-    void resolved(const std::string& cause) override;
+    // board::ProgramPlatform.
+    board::TActiveJobsForm& createBoard(board::ShellServices& shell) override;
+    void createDataModule() override;
+    board::TActiveJobsForm* board() const override { return m_objects.board(); }
+    void destroyObjects() override { m_objects.destroy(); }
+    bool boardMinimized() const override;
+    void showBoardNormal() override;
+    void hideBoard() override;
+    void coverScreenWithoutWindowManager() override;
+    void runEventLoop() override;
+    void endEventLoop() override;
+    std::string className(const std::exception& e) const override;
 
 private:
-    bool start();
-    void shutDown();
-
     Application& m_app;
-    board::BoxPolicy& m_boxes;
     ProgramObjects m_objects;
-    QString m_executable;
-    QString m_title;
-    const ShowStateSource& m_showState;
     const board::Clock* m_clock;
-    bool m_minimized = false;
-    bool m_everShown = false;
-    bool m_closing = false;
+    board::Program m_program;
 };
 
 } // namespace app

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     app::PlatformInit platform;
     app::Application application(argc, argv);
-    const app::SystemShowState showState;
+    const board::SystemShowState showState;
     app::Shell shell(application, QString::fromLocal8Bit(argv[0]), showState);
     return shell.run();
 }

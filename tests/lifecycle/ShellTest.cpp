@@ -34,9 +34,9 @@ widgets::FormWindow* boardWindow()
     return board::ActiveJobsForm ? &dynamic_cast<widgets::FormWindow&>(board::ActiveJobsForm->window()) : nullptr;
 }
 
-class StartNormal final : public app::ShowStateSource {
+class StartNormal final : public board::ShowStateSource {
 public:
-    app::ShowState requested() const override { return app::ShowState::Normal; }
+    board::ShowState requested() const override { return board::ShowState::Normal; }
 };
 
 struct SeenBox {
@@ -301,7 +301,7 @@ void ShellTest::startsInTheRequestedShowState()
         });
     });
     BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
-    const app::SystemShowState system;
+    const board::SystemShowState system;
     int status = -1;
     {
         app::Shell shell(m_app, QStringLiteral("/opt/tarrow/bin/JobBoard"), system, &m_clock);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace app {
+namespace board {
 
 // The show state the system asks for when it starts the program.
 enum class ShowState { Normal, Maximized, MinimizedNoActivate };
@@ -28,4 +28,4 @@ public:
 // Reads the environment variable's text; used by SystemShowState off Windows.
 ShowState showStateFromText(const std::optional<std::string>& text);
 
-} // namespace app
+} // namespace board

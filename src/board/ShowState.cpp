@@ -6,7 +6,7 @@
 #include <windows.h>
 #endif
 
-namespace app {
+namespace board {
 
 ShowState showStateFromText(const std::optional<std::string>& text)
 {
@@ -41,4 +41,4 @@ ShowState SystemShowState::requested() const
 #endif
 }
 
-} // namespace app
+} // namespace board

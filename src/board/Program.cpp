@@ -1,0 +1,143 @@
+#include "Program.h"
+
+#include "ActiveJobsForm.h"
+#include "BoxPolicy.h"
+#include "EngineError.h"
+#include "ErrorText.h"
+
+#include <cstdint>
+
+namespace board {
+
+namespace {
+
+// The two start-up steps; their addresses stand for where a start-up
+// failure arose.
+void createBoardStep(ProgramPlatform& platform, ShellServices& shell)
+{
+    platform.createBoard(shell);
+}
+
+void createDataModuleStep(ProgramPlatform& platform)
+{
+    platform.createDataModule();
+}
+
+// The file's name without its folder, on either system's separator.
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)
+    : m_platform(platform)
+    , m_boxes(boxes)
+    , m_module(fileNameOf(executablePath))
+    , m_title(titleFromExecutable(executablePath))
+    , m_requested(requested)
+{
+    m_boxes.setTitle(m_title);
+}
+
+bool Program::start()
+{
+    std::uintptr_t where = 0;
+    try {
+        where = reinterpret_cast<std::uintptr_t>(&createBoardStep);
+        createBoardStep(m_platform, *this);
+        where = reinterpret_cast<std::uintptr_t>(&createDataModuleStep);
+        createDataModuleStep(m_platform);
+        return true;
+    } catch (const std::exception& e) {
+        // Ticks must not reach a data module that does not exist: the
+        // board's timer stops before the box waits for its answer.
+        if (TActiveJobsForm* board = m_platform.board())
+            board->stopTimer();
+        const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
+        m_boxes.applicationError(m_platform.className(e), m_module, where, e.what(),
+                                 engineError ? engineError->detail() : std::string());
+        m_platform.destroyObjects(); // the board, if it was made, and the band texts
+        return false;
+    }
+}
+
+int Program::run()
+{
+    if (!start())
+        return 1;
+    TActiveJobsForm& form = *m_platform.board();
+    switch (m_requested) {
+    case ShowState::MinimizedNoActivate:
+        m_minimized = true;
+        break;
+    case ShowState::Maximized:
+        form.showFirstTime(true);
+        m_everShown = true;
+        m_platform.coverScreenWithoutWindowManager();
+        break;
+    case ShowState::Normal:
+        form.showFirstTime(false);
+        m_everShown = true;
+        break;
+    }
+    if (!m_closing)
+        m_platform.runEventLoop();
+    shutDown();
+    return 0;
+}
+
+void Program::shutDown()
+{
+    if (m_platform.board())
+        m_platform.hideBoard();
+    m_boxes.closeAll();
+    m_platform.destroyObjects(); // the data module, then the board, then the band texts
+}
+
+void Program::information(const std::string& text)
+{
+    m_boxes.information(text);
+}
+
+void Program::closeMainWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_boxes.closeAll();
+    m_platform.endEventLoop();
+}
+
+bool Program::applicationMinimized() const
+{
+    return m_minimized || (m_platform.board() && m_platform.boardMinimized());
+}
+
+void Program::reportError(const FailureReport& failure)
+{
+    m_boxes.error(failure.message, failure.detail, failure.identity, failure.cause);
+}
+
+void Program::resolved(const std::string& cause)
+{
+    m_boxes.closeErrors(cause);
+}
+
+void Program::restoreApplication()
+{
+    TActiveJobsForm* form = m_platform.board();
+    if (!applicationMinimized() || !form)
+        return;
+    m_minimized = false;
+    if (!m_everShown) {
+        m_everShown = true;
+        form->showFirstTime(false);
+    } else {
+        m_platform.showBoardNormal();
+    }
+}
+
+} // namespace board

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ShellServices.h"
+#include "ShowState.h"
+
+#include <exception>
+#include <string>
+
+namespace board {
+
+class BoxPolicy;
+class TActiveJobsForm;
+
+// What the program asks of its platform: its global objects (the board in
+// its window, then the data module), the board's window, and the event loop.
+class ProgramPlatform {
+public:
+    virtual ~ProgramPlatform() = default;
+    // Builds the board and sets `ActiveJobsForm`; throws as the creation does.
+    virtual TActiveJobsForm& createBoard(ShellServices& shell) = 0;
+    // Builds the data module, which binds the board and opens the tables;
+    // throws as the opening does.
+    virtual void createDataModule() = 0;
+    virtual TActiveJobsForm* board() const = 0;
+    // The data module, then the board, then the band texts; safe to repeat.
+    virtual void destroyObjects() = 0;
+
+    virtual bool boardMinimized() const = 0;
+    // Back from minimised to its normal state.
+    virtual void showBoardNormal() = 0;
+    virtual void hideBoard() = 0;
+    // Completes a maximised show where no window manager would.
+    virtual void coverScreenWithoutWindowManager() = 0;
+
+    // Runs until endEventLoop's request is taken.
+    virtual void runEventLoop() = 0;
+    // Asks the loop to end; it ends once the request is taken.
+    virtual void endEventLoop() = 0;
+    // The failure's class name without its namespaces ("EngineError").
+    virtual std::string className(const std::exception& e) const = 0;
+};
+
+// The process: creates the board and then the data module, shows the board
+// as the system asked, runs the event loop and shuts down in order. It is
+// what the board asks of the program around it (ShellServices).
+class Program final : public ShellServices {
+public:
+    // `executablePath`: the program file, whose name gives the title and
+    // names the module in the start-up failure box.
+    Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested);
+
+    // Returns the exit status: 0 after the board has closed, 1 after a
+    // start-up failure.
+    int run();
+
+    std::string title() const override { return m_title; }
+    void information(const std::string& text) override;
+    void closeMainWindow() override;
+    void restoreApplication() override;
+    bool applicationMinimized() const override;
+    void reportError(const FailureReport& failure) override;
+    void resolved(const std::string& cause) override;
+
+private:
+    bool start();
+    void shutDown();
+
+    ProgramPlatform& m_platform;
+    BoxPolicy& m_boxes;
+    std::string m_module;
+    std::string m_title;
+    ShowState m_requested;
+    bool m_minimized = false;
+    bool m_everShown = false;
+    bool m_closing = false;
+};
+
+} // namespace board

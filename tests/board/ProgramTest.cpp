@@ -1,0 +1,179 @@
+// The program's start-up and shutdown without a window system: the board,
+// then the data module; a failure of either in the start-up failure box with
+// exit 1; the requested show state; restoring; closing once.
+
+#include "FakeBoxes.h"
+#include "FormRig.h"
+
+#include "BoxPolicy.h"
+#include "EngineError.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace boardtest;
+
+namespace {
+
+// The program's objects over the fake window, built when the program asks.
+class FakePlatform final : public board::ProgramPlatform {
+public:
+    explicit FakePlatform(const std::vector<Row>& jobs) : files(jobs), grid(host, metrics) {}
+    ~FakePlatform() override { destroyObjects(); }
+
+    board::TActiveJobsForm& createBoard(board::ShellServices& shell) override
+    {
+        steps.push_back("board");
+        if (boardFails)
+            throw engine::EngineError("Not enough timers available");
+        form = std::make_unique<board::TActiveJobsForm>(window, grid, shell, bindings, &clock);
+        window.form = form.get();
+        return *form;
+    }
+    void createDataModule() override
+    {
+        steps.push_back("module");
+        jobdata::DataModuleSettings settings = files.settings();
+        settings.bindings = &bindings;
+        settings.reference = &jobdata::JobsDM;
+        module = std::make_unique<jobdata::TJobsDM>(std::move(settings));
+    }
+    board::TActiveJobsForm* board() const override { return form.get(); }
+    void destroyObjects() override
+    {
+        module.reset();
+        form.reset();
+        board::BandColours.release();
+    }
+    bool boardMinimized() const override { return minimized; }
+    void showBoardNormal() override
+    {
+        steps.push_back("normal");
+        minimized = false;
+    }
+    void hideBoard() override { steps.push_back("hide"); }
+    void coverScreenWithoutWindowManager() override { steps.push_back("cover"); }
+    void runEventLoop() override
+    {
+        steps.push_back("loop");
+        if (inLoop)
+            inLoop();
+    }
+    void endEventLoop() override { steps.push_back("end loop"); }
+    std::string className(const std::exception&) const override { return "EngineError"; }
+
+    JobFiles files;
+    testsupport::FixedMetrics metrics;
+    FakeHost host;
+    FakeWindow window;
+    testsupport::SettableClock clock;
+    jobdata::PendingBindings bindings;
+    board::DBGrid grid;
+    std::unique_ptr<board::TActiveJobsForm> form;
+    std::unique_ptr<jobdata::TJobsDM> module;
+    bool boardFails = false;
+    bool minimized = false;
+    std::vector<std::string> steps;
+    std::function<void()> inLoop;
+};
+
+using Steps = std::vector<std::string>;
+
+TEST(Program, StartsTheBoardThenTheModuleShowsTheBoardAndEndsInOrder)
+{
+    FakePlatform platform(jobsInTurn(3));
+    FakeBoxes boxes;
+    board::BoxPolicy policy(boxes);
+    board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
+    EXPECT_EQ(program.title(), "Jobboard");
+    EXPECT_EQ(policy.title(), "Jobboard");
+    platform.inLoop = [&] {
+        EXPECT_TRUE(platform.window.visible());
+        EXPECT_EQ(platform.form->showRuns(), 1);
+        // A double-click asks twice: the loop is asked to end once.
+        platform.form->JobsGridDblClick();
+        platform.form->JobsGridDblClick();
+    };
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(platform.steps, (Steps{"board", "module", "loop", "end loop", "hide"}));
+    EXPECT_FALSE(platform.form) << "the objects are let go";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
+{
+    struct Case {
+        const char* name;
+        bool boardFails;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"the board", true, {"board"}},
+        // Without the order table the module cannot open.
+        {"the data module", false, {"board", "module"}},
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform(jobsInTurn(3));
+        platform.boardFails = c.boardFails;
+        if (!c.boardFails)
+            platform.files.removeTable("OrderHead");
+        FakeBoxes boxes;
+        bool timerStoppedFirst = false;
+        boxes.whileOpen = [&](board::BoxHost::Id) { timerStoppedFirst = platform.window.timerInterval == 0; };
+        board::BoxPolicy policy(boxes);
+        board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
+        EXPECT_EQ(program.run(), 1);
+        EXPECT_EQ(platform.steps, c.steps) << "no loop, no show";
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Application Error");
+        EXPECT_EQ(boxes.shown[0].text.rfind("Exception EngineError in module JobBoard at ", 0), 0u) << boxes.shown[0].text;
+        EXPECT_TRUE(timerStoppedFirst) << "no tick reaches a module that does not exist";
+        EXPECT_FALSE(platform.form);
+        texts.push_back(boxes.shown[0].text.substr(0, boxes.shown[0].text.find('\n')));
+    }
+    // Each step has its own address.
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0], texts[1]);
+}
+
+TEST(Program, TheRequestedShowStateAndRestoring)
+{
+    {
+        FakePlatform platform(jobsInTurn(3));
+        FakeBoxes boxes;
+        board::BoxPolicy policy(boxes);
+        board::Program program(platform, policy, "JobBoard", board::ShowState::Maximized);
+        platform.inLoop = [&] {
+            EXPECT_TRUE(platform.window.maximized);
+            EXPECT_FALSE(program.applicationMinimized());
+        };
+        EXPECT_EQ(program.run(), 0);
+        EXPECT_EQ(platform.steps, (Steps{"board", "module", "cover", "loop", "hide"}));
+    }
+    FakePlatform platform(jobsInTurn(3));
+    FakeBoxes boxes;
+    board::BoxPolicy policy(boxes);
+    board::Program program(platform, policy, "JobBoard", board::ShowState::MinimizedNoActivate);
+    platform.inLoop = [&] {
+        // Started minimised: nothing is shown until the first restore shows the board.
+        EXPECT_FALSE(platform.window.visible());
+        EXPECT_TRUE(program.applicationMinimized());
+        program.restoreApplication();
+        EXPECT_TRUE(platform.window.visible());
+        EXPECT_EQ(platform.form->showRuns(), 1);
+        EXPECT_FALSE(program.applicationMinimized());
+        program.restoreApplication(); // not minimised: nothing
+        // Minimised by hand later: restored to normal.
+        platform.minimized = true;
+        program.restoreApplication();
+    };
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(platform.steps, (Steps{"board", "module", "loop", "normal", "hide"}));
+}
+
+} // namespace
