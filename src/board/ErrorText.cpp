@@ -18,10 +18,15 @@ std::string runtimeMessage(const std::string& message)
     return message;
 }
 
-std::string titleFromExecutable(const std::string& path)
+std::string fileNameOf(const std::string& path)
 {
     const auto slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string titleFromExecutable(const std::string& path)
+{
+    std::string name = fileNameOf(path);
     const auto dot = name.find('.');
     if (dot != std::string::npos)
         name.erase(dot);

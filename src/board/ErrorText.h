@@ -12,6 +12,9 @@ std::string startupMessage(const std::string& message);
 // when its last character sorts after the period (as letters and digits do).
 std::string runtimeMessage(const std::string& message);
 
+// A file's name without its folder, on either system's separator.
+std::string fileNameOf(const std::string& path);
+
 // The application title: the executable's file name without its folder, cut
 // at its first ".", the first character upper-cased and every one after it
 // lower-cased ("jobboard" -> "Jobboard").

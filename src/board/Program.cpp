@@ -23,13 +23,6 @@ void createDataModuleStep(ProgramPlatform& platform)
     platform.createDataModule();
 }
 
-// The file's name without its folder, on either system's separator.
-std::string fileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)

@@ -7,10 +7,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdio>
-#include <stdexcept>
-
 namespace boardtest {
 
 BoardRig::BoardRig()

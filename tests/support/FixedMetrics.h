@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-// Font metrics worked out from the spec alone, so a test knows every size
+// Font metrics worked out from the FontSpec alone, so a test knows every size
 // in advance: a line is the pixel height plus a fifth of it, and every
 // character (not byte) advances half the pixel height.
 class FixedMetrics final : public board::FontMetrics {
