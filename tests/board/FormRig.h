@@ -127,30 +127,39 @@ public:
     }
 };
 
-// The form first, then the data module that binds it; torn down the other way.
-struct FormRig {
-    // `alter` changes the files before the module first reads them.
-    explicit FormRig(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter = {})
+// The board's objects over the fake window, built when asked as the program
+// builds them: the form first, then the data module that binds it; let go
+// the other way.
+struct BoardObjects {
+    explicit BoardObjects(const std::vector<Row>& jobs)
         : files(jobs)
         , grid(host, metrics)
     {
-        if (alter)
-            alter(files);
+    }
+    ~BoardObjects() { destroy(); }
+    BoardObjects(const BoardObjects&) = delete;
+    BoardObjects& operator=(const BoardObjects&) = delete;
+
+    board::TActiveJobsForm& createForm(board::ShellServices& shell)
+    {
         form = std::make_unique<board::TActiveJobsForm>(window, grid, shell, bindings, &clock);
         window.form = form.get();
+        return *form;
+    }
+    void createModule()
+    {
         jobdata::DataModuleSettings settings = files.settings();
         settings.bindings = &bindings;
         settings.reference = &jobdata::JobsDM;
         module = std::make_unique<jobdata::TJobsDM>(std::move(settings));
     }
-    ~FormRig()
+    // The module, then the form, then the band texts; safe to repeat.
+    void destroy()
     {
         module.reset();
         form.reset();
         board::BandColours.release();
     }
-    FormRig(const FormRig&) = delete;
-    FormRig& operator=(const FormRig&) = delete;
 
     engine::Table& jobs() { return module->JobsTable; }
 
@@ -158,12 +167,27 @@ struct FormRig {
     testsupport::FixedMetrics metrics;
     FakeHost host;
     FakeWindow window;
-    RecordedShell shell;
     testsupport::SettableClock clock;
     jobdata::PendingBindings bindings;
     board::DBGrid grid;
     std::unique_ptr<board::TActiveJobsForm> form;
     std::unique_ptr<jobdata::TJobsDM> module;
+};
+
+// The board built at once, with a shell that records what it is asked.
+struct FormRig : BoardObjects {
+    // `alter` changes the files before the module first reads them.
+    explicit FormRig(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter = {})
+        : BoardObjects(jobs)
+    {
+        if (alter)
+            alter(files);
+        createForm(shell);
+        createModule();
+    }
+    ~FormRig() { destroy(); } // before the shell the form reports to goes
+
+    RecordedShell shell;
 };
 
 } // namespace boardtest

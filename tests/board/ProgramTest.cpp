@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace boardtest;
 
@@ -21,33 +22,22 @@ namespace {
 // The program's objects over the fake window, built when the program asks.
 class FakePlatform final : public board::ProgramPlatform {
 public:
-    explicit FakePlatform(const std::vector<Row>& jobs) : files(jobs), grid(host, metrics) {}
-    ~FakePlatform() override { destroyObjects(); }
+    explicit FakePlatform(const std::vector<Row>& jobs) : objects(jobs) {}
 
     board::TActiveJobsForm& createBoard(board::ShellServices& shell) override
     {
         steps.push_back("board");
         if (boardFails)
             throw engine::EngineError("Not enough timers available");
-        form = std::make_unique<board::TActiveJobsForm>(window, grid, shell, bindings, &clock);
-        window.form = form.get();
-        return *form;
+        return objects.createForm(shell);
     }
     void createDataModule() override
     {
         steps.push_back("module");
-        jobdata::DataModuleSettings settings = files.settings();
-        settings.bindings = &bindings;
-        settings.reference = &jobdata::JobsDM;
-        module = std::make_unique<jobdata::TJobsDM>(std::move(settings));
+        objects.createModule();
     }
-    board::TActiveJobsForm* board() const override { return form.get(); }
-    void destroyObjects() override
-    {
-        module.reset();
-        form.reset();
-        board::BandColours.release();
-    }
+    board::TActiveJobsForm* board() const override { return objects.form.get(); }
+    void destroyObjects() override { objects.destroy(); }
     bool boardMinimized() const override { return minimized; }
     void showBoardNormal() override
     {
@@ -65,15 +55,7 @@ public:
     void endEventLoop() override { steps.push_back("end loop"); }
     std::string className(const std::exception&) const override { return "EngineError"; }
 
-    JobFiles files;
-    testsupport::FixedMetrics metrics;
-    FakeHost host;
-    FakeWindow window;
-    testsupport::SettableClock clock;
-    jobdata::PendingBindings bindings;
-    board::DBGrid grid;
-    std::unique_ptr<board::TActiveJobsForm> form;
-    std::unique_ptr<jobdata::TJobsDM> module;
+    BoardObjects objects;
     bool boardFails = false;
     bool minimized = false;
     std::vector<std::string> steps;
@@ -91,15 +73,15 @@ TEST(Program, StartsTheBoardThenTheModuleShowsTheBoardAndEndsInOrder)
     EXPECT_EQ(program.title(), "Jobboard");
     EXPECT_EQ(policy.title(), "Jobboard");
     platform.inLoop = [&] {
-        EXPECT_TRUE(platform.window.visible());
-        EXPECT_EQ(platform.form->showRuns(), 1);
+        EXPECT_TRUE(platform.objects.window.visible());
+        EXPECT_EQ(platform.objects.form->showRuns(), 1);
         // A double-click asks twice: the loop is asked to end once.
-        platform.form->JobsGridDblClick();
-        platform.form->JobsGridDblClick();
+        platform.objects.form->JobsGridDblClick();
+        platform.objects.form->JobsGridDblClick();
     };
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(platform.steps, (Steps{"board", "module", "loop", "end loop", "hide"}));
-    EXPECT_FALSE(platform.form) << "the objects are let go";
+    EXPECT_FALSE(platform.objects.form) << "the objects are let go";
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -121,10 +103,10 @@ TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
         FakePlatform platform(jobsInTurn(3));
         platform.boardFails = c.boardFails;
         if (!c.boardFails)
-            platform.files.removeTable("OrderHead");
+            platform.objects.files.removeTable("OrderHead");
         FakeBoxes boxes;
         bool timerStoppedFirst = false;
-        boxes.whileOpen = [&](board::BoxHost::Id) { timerStoppedFirst = platform.window.timerInterval == 0; };
+        boxes.whileOpen = [&](board::BoxHost::Id) { timerStoppedFirst = platform.objects.window.timerInterval == 0; };
         board::BoxPolicy policy(boxes);
         board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
         EXPECT_EQ(program.run(), 1);
@@ -133,7 +115,7 @@ TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
         EXPECT_EQ(boxes.shown[0].caption, "Application Error");
         EXPECT_EQ(boxes.shown[0].text.rfind("Exception EngineError in module JobBoard at ", 0), 0u) << boxes.shown[0].text;
         EXPECT_TRUE(timerStoppedFirst) << "no tick reaches a module that does not exist";
-        EXPECT_FALSE(platform.form);
+        EXPECT_FALSE(platform.objects.form);
         texts.push_back(boxes.shown[0].text.substr(0, boxes.shown[0].text.find('\n')));
     }
     // Each step has its own address.
@@ -149,7 +131,7 @@ TEST(Program, TheRequestedShowStateAndRestoring)
         board::BoxPolicy policy(boxes);
         board::Program program(platform, policy, "JobBoard", board::ShowState::Maximized);
         platform.inLoop = [&] {
-            EXPECT_TRUE(platform.window.maximized);
+            EXPECT_TRUE(platform.objects.window.maximized);
             EXPECT_FALSE(program.applicationMinimized());
         };
         EXPECT_EQ(program.run(), 0);
@@ -161,11 +143,11 @@ TEST(Program, TheRequestedShowStateAndRestoring)
     board::Program program(platform, policy, "JobBoard", board::ShowState::MinimizedNoActivate);
     platform.inLoop = [&] {
         // Started minimised: nothing is shown until the first restore shows the board.
-        EXPECT_FALSE(platform.window.visible());
+        EXPECT_FALSE(platform.objects.window.visible());
         EXPECT_TRUE(program.applicationMinimized());
         program.restoreApplication();
-        EXPECT_TRUE(platform.window.visible());
-        EXPECT_EQ(platform.form->showRuns(), 1);
+        EXPECT_TRUE(platform.objects.window.visible());
+        EXPECT_EQ(platform.objects.form->showRuns(), 1);
         EXPECT_FALSE(program.applicationMinimized());
         program.restoreApplication(); // not minimised: nothing
         // Minimised by hand later: restored to normal.
