@@ -36,14 +36,17 @@ inline QColor qColourOf(std::int32_t value)
     return toQColor(board::colourOf(value));
 }
 
+// The bitmap's own pixels, not copied: the image must not outlive it.
+inline QImage imageView(const board::Bitmap& bitmap)
+{
+    return QImage(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
+                  static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_ARGB32);
+}
+
 // A copy, so the image may outlive the bitmap.
 inline QImage toQImage(const board::Bitmap& bitmap)
 {
-    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
-    for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x)
-            image.setPixel(x, y, bitmap.pixel(x, y));
-    return image;
+    return imageView(bitmap).copy();
 }
 
 inline QRect toQRect(const board::Rect& r)

@@ -41,10 +41,7 @@ void QtPainter::drawText(const board::Rect& box, TextAlign align, const board::F
 
 void QtPainter::drawBitmap(board::Point topLeft, const board::Bitmap& bitmap)
 {
-    // The bitmap's own pixels, not copied: the image lives only for this draw.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
-                       static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_ARGB32);
-    m_painter.drawImage(topLeft.x, topLeft.y, image);
+    m_painter.drawImage(topLeft.x, topLeft.y, imageView(bitmap));
 }
 
 void QtPainter::pushClip(const board::Rect& rect)
