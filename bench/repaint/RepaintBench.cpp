@@ -8,7 +8,7 @@
 #include "DemoDatabase.h"
 #include "FormWindow.h"
 #include "JobsDM.h"
-#include "ProgramObjects.h"
+#include "QtProgramObjects.h"
 #include "ShellServices.h"
 
 #include <QApplication>
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     }
 
     QuietShell shell;
-    app::ProgramObjects objects; // built and let go as the program does
+    widgets::ProgramObjects objects; // built and let go as the program does
     objects.createBoard(shell).stopTimer();
     widgets::FormWindow* form = objects.window();
     jobdata::DataModuleSettings settings;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Program.h"
-#include "ProgramObjects.h"
+#include "QtProgramObjects.h"
 #include "ShowState.h"
 
 #include <QString>
@@ -45,7 +45,7 @@ public:
 
 private:
     Application& m_app;
-    ProgramObjects m_objects;
+    widgets::ProgramObjects m_objects;
     const board::Clock* m_clock;
     board::Program m_program;
 };

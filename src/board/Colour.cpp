@@ -43,13 +43,20 @@ constexpr Rgb fromRrggbb(std::uint32_t v)
     return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
+SystemColourSource g_source = nullptr;
+
 } // namespace
+
+void setSystemColourSource(SystemColourSource source)
+{
+    g_source = source;
+}
 
 Rgb systemColour(int role)
 {
     if (role < 0 || role > 30 || role == 25)
-        return fromRrggbb(kRoles[WindowTextRole]);
-    return fromRrggbb(kRoles[role]);
+        role = WindowTextRole;
+    return g_source ? g_source(role) : fromRrggbb(kRoles[role]);
 }
 
 Rgb colourOf(std::int32_t value)

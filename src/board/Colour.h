@@ -15,8 +15,15 @@ struct Rgb {
 };
 
 // The colours behind the system colour roles: those of a standard Windows 10
-// desktop, so the board looks the same wherever it runs.
+// desktop, so the board looks the same wherever it runs, unless the platform
+// gives its own (Windows asks the system).
 Rgb systemColour(int role);
+
+// A platform's own colour for a role from 0 to 30.
+using SystemColourSource = Rgb (*)(int role);
+// Installs `source` for every later systemColour(); null goes back to the
+// table.
+void setSystemColourSource(SystemColourSource source);
 
 // Roles used by name in the grid.
 enum SystemRole : int {

@@ -31,3 +31,17 @@ TEST(Colour, ValuesPaintAsTheirColourOrTheirRole)
     EXPECT_EQ(board::systemColour(board::WindowRole).argb(), 0xFFFFFFFFu);
     EXPECT_EQ(board::systemColour(-1), windowText);
 }
+
+// A platform's own colours answer every role, the fallbacks included; without
+// one the table answers again.
+TEST(Colour, PlatformSourceAnswersEveryRole)
+{
+    board::setSystemColourSource([](int role) { return board::Rgb{static_cast<std::uint8_t>(role), 1, 2}; });
+    EXPECT_EQ(board::systemColour(board::HighlightRole), (board::Rgb{13, 1, 2}));
+    EXPECT_EQ(board::colourOf(static_cast<std::int32_t>(0xFF00000F)), (board::Rgb{15, 1, 2}));
+    EXPECT_EQ(board::colourOf(static_cast<std::int32_t>(0xFF000019)), (board::Rgb{8, 1, 2})) << "role 25: window text";
+    EXPECT_EQ(board::colourOf(0x1FFFFFFF), (board::Rgb{8, 1, 2})) << "clNone: window text";
+    EXPECT_EQ(board::colourOf(0x00336699), (board::Rgb{0x99, 0x66, 0x33})) << "own colours are not roles";
+    board::setSystemColourSource(nullptr);
+    EXPECT_EQ(board::systemColour(board::HighlightRole), (board::Rgb{0x00, 0x78, 0xD7}));
+}

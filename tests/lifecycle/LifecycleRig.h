@@ -11,7 +11,7 @@
 #include "FormWindow.h"
 #include "JobFolder.h"
 #include "JobsDM.h"
-#include "ProgramObjects.h"
+#include "QtProgramObjects.h"
 #include "RecordingShell.h"
 #include "SettableClock.h"
 #include "TableWriter.h"
@@ -79,7 +79,7 @@ public:
     SettableClock clock;
 
 private:
-    app::ProgramObjects m_objects;
+    widgets::ProgramObjects m_objects;
 };
 
 } // namespace lifecycle

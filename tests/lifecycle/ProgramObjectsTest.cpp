@@ -7,7 +7,7 @@
 #include "ActiveJobsForm.h"
 #include "BandColours.h"
 #include "JobsDM.h"
-#include "ProgramObjects.h"
+#include "QtProgramObjects.h"
 
 #include <QTest>
 
@@ -30,7 +30,7 @@ void ProgramObjectsTest::createdAndLetGoInTheSystemsOrder()
     SettableClock clock;
     QStringList events;
     {
-        app::ProgramObjects objects;
+        widgets::ProgramObjects objects;
         board::TActiveJobsForm& form = objects.createBoard(shell, &clock);
         form.stopTimer();
         QCOMPARE(board::ActiveJobsForm, &form);
@@ -72,7 +72,7 @@ void ProgramObjectsTest::aModuleThatFailsLeavesJobsDMEmptyAndTheBoardWaiting()
     folder.removeTable("OrderHead");
     RecordingShell shell;
     SettableClock clock;
-    app::ProgramObjects objects;
+    widgets::ProgramObjects objects;
     objects.createBoard(shell, &clock).stopTimer();
     bool threw = false;
     try {

@@ -9,7 +9,7 @@
 #include "FormWindow.h"
 #include "BoardJobs.h"
 #include "JobsDM.h"
-#include "ProgramObjects.h"
+#include "QtProgramObjects.h"
 #include "RecordingShell.h"
 #include "SettableClock.h"
 #include "TableWriter.h"
@@ -53,7 +53,7 @@ private:
     void build(const std::vector<Row>& jobs, const std::function<void(JobFiles&)>& alter = {});
 
     std::unique_ptr<JobFiles> m_files;
-    app::ProgramObjects m_objects; // goes before the files it reads
+    widgets::ProgramObjects m_objects; // goes before the files it reads
 };
 
 } // namespace boardtest
