@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "Application.h"
+#include "ClassName.h"
 #include "FormWindow.h"
 #include "JobsDM.h"
 #include "LoginDialog.h"
@@ -8,10 +9,6 @@
 
 #include <QTimer>
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
-#include <typeinfo>
 
 namespace app {
 
@@ -74,13 +71,7 @@ void Shell::endEventLoop()
 
 std::string Shell::className(const std::exception& e) const
 {
-    // "engine::EngineError" -> "EngineError".
-    const char* raw = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
-    const std::string name = status == 0 && demangled ? demangled.get() : raw;
-    const std::size_t colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
+    return board::className(e);
 }
 
 } // namespace app

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    app::PlatformInit platform;
+    board::PlatformInit platform;
     app::Application application(argc, argv);
     const board::SystemShowState showState;
     app::Shell shell(application, QString::fromLocal8Bit(argv[0]), showState);

@@ -6,6 +6,7 @@
 #include "FormRig.h"
 
 #include "BoxPolicy.h"
+#include "ClassName.h"
 #include "EngineError.h"
 #include "Program.h"
 
@@ -156,6 +157,19 @@ TEST(Program, TheRequestedShowStateAndRestoring)
     };
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(platform.steps, (Steps{"board", "module", "loop", "normal", "hide"}));
+}
+
+// The start-up failure box names the failure's class as the program wrote it,
+// without the namespaces around it.
+struct LocalFailure : std::runtime_error {
+    LocalFailure() : std::runtime_error("local") {}
+};
+
+TEST(ProgramClassName, NamesTheClassWithoutItsNamespaces)
+{
+    EXPECT_EQ(board::className(engine::EngineError("x")), "EngineError");
+    EXPECT_EQ(board::className(std::runtime_error("x")), "runtime_error");
+    EXPECT_EQ(board::className(LocalFailure()), "LocalFailure");
 }
 
 } // namespace

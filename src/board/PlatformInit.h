@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace board {
 
 // Services the database layer needs on the user-interface thread: COM on
 // Windows, nothing elsewhere. Lives for the whole run.
@@ -17,4 +17,4 @@ private:
 #endif
 };
 
-} // namespace app
+} // namespace board

@@ -4,7 +4,7 @@
 #include <objbase.h>
 #endif
 
-namespace app {
+namespace board {
 
 PlatformInit::PlatformInit()
 {
@@ -21,4 +21,4 @@ PlatformInit::~PlatformInit()
 #endif
 }
 
-} // namespace app
+} // namespace board
