@@ -1,0 +1,108 @@
+#include "Win32Shell.h"
+
+#include "ClassName.h"
+#include "Colour.h"
+#include "FailureReport.h"
+#include "MessagePump.h"
+#include "Win32LoginDialog.h"
+
+namespace win32 {
+
+namespace {
+
+board::Rgb windowsColour(int role)
+{
+    const COLORREF c = GetSysColor(role);
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
+} // namespace
+
+Win32Shell::Win32Shell(const std::string& executablePath, const board::ShowStateSource& showState,
+                       const board::Clock* clock)
+    : m_clock(clock)
+    , m_program(*this, m_boxes, executablePath, showState.requested())
+{
+    board::setSystemColourSource(&windowsColour);
+    // A failure that escapes a window's handler is shown in the error box and
+    // the loop goes on.
+    setEscapeReport([this](const std::exception* e) {
+        if (e) {
+            const board::FailureReport failure = board::failureReport(*e, std::string());
+            m_boxes.error(failure.message, failure.detail, failure.identity);
+        } else {
+            const std::string message = "Unknown failure";
+            m_boxes.error(message, {}, "text:" + message);
+        }
+    });
+}
+
+Win32Shell::~Win32Shell()
+{
+    setEscapeReport({});
+    MessagePump::setKeyFilter({});
+    m_objects.destroy();
+    board::setSystemColourSource(nullptr);
+}
+
+board::TActiveJobsForm& Win32Shell::createBoard(board::ShellServices& shell)
+{
+    board::TActiveJobsForm& form = m_objects.createBoard(shell, m_clock);
+    Win32FormWindow* window = m_objects.window();
+    m_boxHost.setOwner(window->hwnd());
+    MessagePump::setKeyFilter([window](const MSG& msg) { return window->keyFilter(msg); });
+    return form;
+}
+
+void Win32Shell::createDataModule()
+{
+    jobdata::DataModuleSettings settings;
+    settings.loginPrompt = askLogin;
+    m_objects.createDataModule(std::move(settings));
+}
+
+void Win32Shell::destroyObjects()
+{
+    MessagePump::setKeyFilter({});
+    m_boxHost.setOwner(nullptr);
+    m_objects.destroy();
+}
+
+HWND Win32Shell::boardWindow() const
+{
+    return m_objects.window() ? m_objects.window()->hwnd() : nullptr;
+}
+
+bool Win32Shell::boardMinimized() const
+{
+    return boardWindow() && IsIconic(boardWindow());
+}
+
+void Win32Shell::showBoardNormal()
+{
+    if (boardWindow())
+        ShowWindow(boardWindow(), SW_SHOWNORMAL);
+}
+
+void Win32Shell::hideBoard()
+{
+    if (boardWindow())
+        ShowWindow(boardWindow(), SW_HIDE);
+}
+
+void Win32Shell::runEventLoop()
+{
+    MessagePump::run();
+}
+
+void Win32Shell::endEventLoop()
+{
+    MessagePump::quit();
+}
+
+std::string Win32Shell::className(const std::exception& e) const
+{
+    return board::className(e);
+}
+
+} // namespace win32
