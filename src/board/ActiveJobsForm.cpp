@@ -150,6 +150,8 @@ bool TActiveJobsForm::inNightlyClose() const
 
 void TActiveJobsForm::paintDone(std::exception_ptr failure)
 {
+    if (m_transcript)
+        m_transcript->write(JobsGrid);
     // A failure in a repaint is reported once the paint is over (a box
     // cannot open inside a paint), and only while it fails.
     if (!failure) {

@@ -7,6 +7,7 @@
 #include "FormResizer.h"
 #include "LampControl.h"
 #include "LampImages.h"
+#include "RowsTranscript.h"
 
 #include <exception>
 #include <memory>
@@ -91,6 +92,7 @@ private:
     bool m_staleRetick = false; // a tick asked for by a paint that met a changed block
     int m_showRuns = 0;
     std::optional<jobdata::ScopedBinding> m_binding;
+    std::optional<RowsTranscriptFile> m_transcript = RowsTranscriptFile::fromEnvironment();
 };
 
 // The process-wide reference to the program's board, set and emptied by the

@@ -100,6 +100,18 @@ public:
     Rect clientRect() const;
     Rect cellRect(int column, int windowRow) const; // row -1 is the title
 
+    // What a cell showed at the last paint of rows.
+    struct ShownCell {
+        std::string text;
+        int lamp = -1; // a lamp's state, 1 lit, 0 not; -1 for text
+        FontSpec font;
+        Rgb colour;
+        Rgb background;
+        bool operator==(const ShownCell&) const = default;
+    };
+    // Row by row, the cells of the last paint of rows.
+    const std::vector<std::vector<ShownCell>>& shownRows() const { return m_shown; }
+
     void dataEvent(engine::DataEvent event) override;
 
 private:
@@ -128,7 +140,8 @@ private:
     void paintRows(Painter& p, int rows, int currentRow, std::exception_ptr& failure);
     void paintGridLines(Painter& p, int rows, int right) const;
     void paintFocusFrame(Painter& p, int currentRow) const;
-    void paintCell(Painter& p, const Column& column, const Rect& rect, bool current, std::exception_ptr& failure) const;
+    ShownCell paintCell(Painter& p, const Column& column, const Rect& rect, bool current,
+                        std::exception_ptr& failure) const;
     // Keys and mouse (DBGridInput.cpp).
     void moveRow(int delta);
 
@@ -152,6 +165,7 @@ private:
     std::function<void()> m_onDblClick;
     PaintDone m_onPaintDone;
     std::optional<std::exception_ptr> m_paintOutcome; // a paint of rows not yet told
+    std::vector<std::vector<ShownCell>> m_shown;
 };
 
 } // namespace board

@@ -13,7 +13,8 @@ namespace board {
 // Cell painting: the colour hook's say over a cell's font and brush, the
 // value read before anything is drawn, and a lamp or a line of text.
 
-void DBGrid::paintCell(Painter& p, const Column& column, const Rect& rect, bool current, std::exception_ptr& failure) const
+DBGrid::ShownCell DBGrid::paintCell(Painter& p, const Column& column, const Rect& rect, bool current,
+                                    std::exception_ptr& failure) const
 {
     // The grid's own colours for the cell; a failure goes back to them.
     const CellFont own{m_font, current ? systemColour(HighlightTextRole) : systemColour(WindowTextRole)};
@@ -65,6 +66,7 @@ void DBGrid::paintCell(Painter& p, const Column& column, const Rect& rect, bool 
         p.drawText(rect.adjusted(2, 2, 0, 0), Painter::TextAlign::TopLeft, font.font, font.color, text);
     }
     p.popClip();
+    return {text, lampState, font.font, font.color, fill ? brush : systemColour(WindowRole)};
 }
 
 } // namespace board

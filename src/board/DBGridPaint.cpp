@@ -5,6 +5,7 @@
 #include "Painter.h"
 #include "Table.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace board {
@@ -40,6 +41,7 @@ void DBGrid::paint(Painter& p)
     p.pushClip(client);
     p.fillRect(client, systemColour(WindowRole));
     if (!m_laidOut || m_columns.empty()) {
+        m_shown.clear();
         p.popClip();
         return;
     }
@@ -96,12 +98,14 @@ void DBGrid::paintRows(Painter& p, int rows, int currentRow, std::exception_ptr&
                 table->readWindowRow(-1);
         }
     } giveBack{t};
+    m_shown.assign(static_cast<std::size_t>(std::max(0, rows)), {});
     for (int k = 0; k < rows; ++k) {
         if (t)
             t->readWindowRow(t->isEmpty() ? 0 : k);
+        auto& shown = m_shown[static_cast<std::size_t>(k)];
         for (int i = 0; i < columnCount(); ++i) {
             const bool current = m_focused && k == currentRow && i == m_currentColumn;
-            paintCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), current, failure);
+            shown.push_back(paintCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), current, failure));
         }
     }
 }

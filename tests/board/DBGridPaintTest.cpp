@@ -7,6 +7,7 @@
 
 #include "EngineError.h"
 #include "RasterPainter.h"
+#include "RowsTranscript.h"
 #include "Table.h"
 
 #include <gtest/gtest.h>
@@ -218,3 +219,61 @@ TEST(DBGridPaint, NoPaintOfRowsBeforeTheLayoutIsToldNothing)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> cellsOf(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find('\t', start)) != std::string::npos; start = end + 1)
+        cells.push_back(line.substr(start, end - start));
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+} // namespace
+
+// The transcript tells each row's cells as they were drawn: their text, the
+// lamps' states, the colours and the struck font of the colour hook.
+TEST(DBGridPaint, TheTranscriptTellsWhatEachRowShowed)
+{
+    const std::vector<JobLamps> lamps = {{true, false}, {false, true}, {std::nullopt, true}};
+    GridRig rig(jobsInTurn(3, lamps));
+    rig.grid.layoutGrid();
+    const board::Rgb red{200, 0, 0};
+    engine::Field* orderNo = rig.jobs().findField("OrderNo");
+    ASSERT_TRUE(orderNo);
+    rig.grid.setCalcCellColors([&](engine::Field*, int, bool, board::DBGrid::CellFont& font, board::Rgb& brush) {
+        if (orderNo->asString() == orderNoOf(1)) {
+            font.font.strikeOut = true;
+            font.color = red;
+            brush = {1, 2, 3};
+        }
+    });
+    const Picture pic(rig);
+    const std::vector<std::string> lines = linesOf(board::rowsTranscript(rig.grid));
+    ASSERT_EQ(lines.size(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const std::vector<std::string> cells = cellsOf(lines[static_cast<std::size_t>(row)]);
+        ASSERT_EQ(static_cast<int>(cells.size()), rig.grid.columnCount());
+        const std::string colours = row == 1 ? " [#c80000 on #010203 bold struck]" : " [#000000 on #ffffff bold]";
+        EXPECT_EQ(cells[kOrderColumn], orderNoOf(static_cast<std::size_t>(row)) + colours);
+        const auto due = textsIn(pic.painter, rig.grid.cellRect(kDueColumn, row));
+        ASSERT_EQ(due.size(), 1u);
+        EXPECT_EQ(cells[kDueColumn], due[0].utf8 + colours);
+        const JobLamps& l = lamps[static_cast<std::size_t>(row)];
+        EXPECT_EQ(cells[kTcColumn], std::string(l.tc.value_or(false) ? "(lit)" : "(unlit)") + colours);
+        EXPECT_EQ(cells[kIncyColumn], std::string(l.incy.value_or(false) ? "(lit)" : "(unlit)") + colours);
+    }
+}

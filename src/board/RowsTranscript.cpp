@@ -1,0 +1,64 @@
+#include "RowsTranscript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace board {
+
+namespace {
+
+std::string hex(Rgb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+} // namespace
+
+std::string rowsTranscript(const DBGrid& grid)
+{
+    std::string out;
+    for (const auto& row : grid.shownRows()) {
+        bool first = true;
+        for (const DBGrid::ShownCell& cell : row) {
+            if (!first)
+                out += '\t';
+            first = false;
+            out += cell.lamp < 0 ? cell.text : cell.lamp ? "(lit)" : "(unlit)";
+            out += " [" + hex(cell.colour) + " on " + hex(cell.background);
+            if (cell.font.bold)
+                out += " bold";
+            if (cell.font.strikeOut)
+                out += " struck";
+            out += ']';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<RowsTranscriptFile> RowsTranscriptFile::fromEnvironment()
+{
+    const char* path = std::getenv("JOBBOARD_ROWS_TRANSCRIPT");
+    if (!path || !*path)
+        return std::nullopt;
+    return RowsTranscriptFile(path);
+}
+
+void RowsTranscriptFile::write(const DBGrid& grid) const
+{
+    const std::string partial = m_path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << rowsTranscript(grid);
+        if (!out)
+            return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, m_path, ec);
+}
+
+} // namespace board
