@@ -17,6 +17,17 @@ constexpr int kButton1Id = 1;
 // How long Button1 looks pressed when a key presses it.
 constexpr UINT kPressedMs = 100;
 
+// The whole of the monitor the window is on.
+bool screenOf(HWND window, RECT& screen)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return false;
+    screen = monitor.rcMonitor;
+    return true;
+}
+
 board::Rect toRect(const RECT& r)
 {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
@@ -32,7 +43,7 @@ Win32FormWindow::Win32FormWindow(board::ShellServices& shell, jobdata::PendingBi
     using Form = board::TActiveJobsForm;
     registerWindowClass(kClassName, &ownedWindowProc<Win32FormWindow>, 0);
     // Borderless: the window is all client area, at the designed size.
-    CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
+    CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
                     0, 0, Form::kDesignSize.width, Form::kDesignSize.height, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!m_hwnd)
@@ -109,18 +120,21 @@ void Win32FormWindow::setControlBounds(Control c, const board::Rect& bounds)
     MoveWindow(control(c), bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
 }
 
+// The form hears of a show before the window reaches the screen, so its show
+// routine has returned by the time it is seen, and a size the show brings
+// (maximised) comes after it.
 void Win32FormWindow::showWindow(bool maximized)
 {
-    ShowWindow(m_hwnd, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     m_form->shown();
+    ShowWindow(m_hwnd, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
 void Win32FormWindow::showAgain()
 {
     if (IsWindowVisible(m_hwnd))
         return;
-    ShowWindow(m_hwnd, SW_SHOW);
     m_form->shown();
+    ShowWindow(m_hwnd, SW_SHOW);
 }
 
 bool Win32FormWindow::visible() const
@@ -216,6 +230,30 @@ bool Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
         result = 1;
         return true;
+    }
+    case WM_GETMINMAXINFO: {
+        // Maximised, the borderless board fills its whole screen.
+        RECT screen{};
+        if (screenOf(m_hwnd, screen)) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMaxPosition = {0, 0};
+            info->ptMaxSize = {screen.right - screen.left, screen.bottom - screen.top};
+        }
+        return true;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // A maximised board stays on its whole screen, also where the window
+        // system would set it back (wine with no window manager).
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        RECT screen{};
+        if (IsZoomed(m_hwnd) && !(pos->flags & SWP_NOSIZE) && screenOf(m_hwnd, screen)) {
+            pos->x = screen.left;
+            pos->y = screen.top;
+            pos->cx = screen.right - screen.left;
+            pos->cy = screen.bottom - screen.top;
+            pos->flags &= ~static_cast<UINT>(SWP_NOMOVE);
+        }
+        return false;
     }
     case WM_SIZE:
         if (m_form && wParam != SIZE_MINIMIZED)

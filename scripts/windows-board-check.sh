@@ -1,0 +1,326 @@
+#!/usr/bin/env bash
+# The Windows board under wine on its own Xvfb screen (1920 x 1080), on a
+# fresh demo database, the clock held at a day's 10:00 (faketime) unless a
+# check sets its own:
+#   1. the first tick: the window 1384 x 1012, centred, borderless, on top;
+#   2. its rows, cell by cell (text, colours, strike-through, lamps), against
+#      the Linux board's on the same files at the same moment;
+#   3. the size box from S and from Alt+S, closed by Enter and by Escape;
+#   4. a tick failure (the order table cut short): one box, which closes
+#      itself once the table is whole again; then a double-click ends the
+#      board with exit status 0;
+#   5. the nightly close at 00:30, exit status 0;
+#   6. no alias: the "Application Error" box, and exit status 1 after OK;
+#   7. started maximised: the window and its grid fill the screen;
+#   8. a data folder whose name has letters outside ASCII.
+# Called by scripts/windows-check.sh with the wine prefix ready:
+#   windows-board-check.sh BUILD_DIR RUNS_DIR
+# where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe.
+# JOBBOARD_NATIVE_BOARD names the Linux board (default build/bin/JobBoard);
+# without one, check 2 compares the Windows board with itself over two
+# starts and says so.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bin=$(realpath "$1")
+runs=$(realpath -m "$2")
+board=$bin/JobBoard.exe
+probe_exe=$bin/boardprobe.exe
+jobdb=$bin/jobdb.exe
+native=${JOBBOARD_NATIVE_BOARD:-$root/build/bin/JobBoard}
+: "${WINEPREFIX:?}"
+started=$SECONDS
+
+note() { printf '  %s\n' "$*"; }
+step() { printf '\n== board: %s (%ds)\n' "$*" $((SECONDS - started)); }
+fail() {
+  echo "windows-board-check: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$runs/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+for tool in Xvfb xdotool faketime import; do
+  command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+rm -rf "$runs"
+mkdir -p "$runs"
+
+# A screen of our own.
+for n in $(seq 71 99); do
+  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$runs/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+board_pid=""
+cleanup() {
+  [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+win() { wine "$@" | tr -d '\r'; }
+probe() { win "$probe_exe" "$@" 2>/dev/null; }
+# The Windows form of a path on this machine, through wine's Z: drive.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+today=$(date +%F)
+DAY=(faketime -f "@$today 10:00:00")
+export FAKETIME_DONT_FAKE_MONOTONIC=1
+
+write_alias() {
+  local folder=$WINEPREFIX/drive_c/ProgramData/jobboard
+  mkdir -p "$folder"
+  printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=%s\r\n' "$(winpath "$1")" >"$folder/aliases.ini"
+}
+
+# start_board NAME [clock...] [-- wine args...]: starts the board behind the
+# clock (the day's 10:00 unless given), its rows' transcript in
+# $runs/NAME.rows, its exit status in $runs/NAME.status once it ends.
+start_board() {
+  local name=$1; shift
+  local clock=("${DAY[@]}")
+  if [ $# -gt 0 ] && [ "$1" != "--" ]; then clock=(); while [ $# -gt 0 ] && [ "$1" != "--" ]; do clock+=("$1"); shift; done; fi
+  [ "${1:-}" = "--" ] && shift
+  local args=("$@")
+  [ ${#args[@]} -gt 0 ] || args=("$board")
+  rm -f "$runs/$name.rows" "$runs/$name.status"
+  (
+    set +e
+    JOBBOARD_ROWS_TRANSCRIPT=$(winpath "$runs/$name.rows") "${clock[@]}" wine "${args[@]}" >"$runs/$name.log" 2>&1
+    echo $? >"$runs/$name.status"
+  ) &
+  board_pid=$!
+  board_name=$name
+}
+
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+  local seconds=$1 what=$2; shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < end)) || fail "waited ${seconds}s for $what"
+    sleep 0.5
+  done
+}
+
+window_says() { probe window | grep -qx "$1"; }
+board_ended() { [ -s "$runs/$board_name.status" ]; }
+no_box() { ! probe boxes >/dev/null; }
+exit_status() { wait "$board_pid" 2>/dev/null || true; board_pid=""; cat "$runs/$board_name.status"; }
+
+# wait_exit SECONDS: waits for the board to end and prints its exit status.
+wait_exit() {
+  wait_until "$1" "the board to end" board_ended
+  exit_status
+}
+
+# The first tick has run once the board stays on top.
+wait_first_tick() { wait_until 90 "the board's first tick" window_says "topmost 1"; }
+
+# Presses keys on the board, which must have the keyboard: a click on the
+# title row gives it the focus without moving the current row.
+keys_to_board() {
+  xdotool mousemove 600 50 click 1
+  sleep 0.3
+  xdotool key "$@"
+}
+
+double_click_board() {
+  xdotool mousemove 600 400 click --repeat 2 --delay 80 1
+}
+
+# box_text CAPTION: the text of the one box with that caption.
+box_text() {
+  local boxes
+  boxes=$(probe boxes || true)
+  [ "$(grep -c "^$1	" <<<"$boxes" || true)" -eq 1 ] || { echo "$boxes" >&2; fail "not one box captioned '$1'"; }
+  grep "^$1	" <<<"$boxes" | cut -f2-
+}
+box_open() { probe boxes 2>/dev/null | grep -q "^$1	"; }
+
+# Gives the keyboard to the box captioned $1 with a click inside it, off
+# its button (there is no window manager to do it).
+focus_box() {
+  local id X Y WIDTH HEIGHT SCREEN
+  id=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
+  [ -n "$id" ] || fail "no window for the box '$1'"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + 5)) $((Y + 5)) click 1
+  sleep 0.3
+}
+
+# Dates differ between the two systems' short formats (M/d/yyyy on wine's
+# en-US, Qt's own elsewhere): both become yyyy-mm-dd before comparing.
+normalise_rows() {
+  python3 - "$1" <<'EOF'
+import re, sys
+def iso(m):
+    a, b, y = m.group(1), m.group(2), m.group(3)
+    y = int(y) + (2000 if len(y) == 2 else 0)
+    return "%04d-%02d-%02d" % (y, int(a), int(b))
+for line in open(sys.argv[1], encoding="utf-8"):
+    print(re.sub(r"\b(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})\b", iso, line.rstrip("\n")))
+EOF
+}
+
+step "demo database"
+data=$runs/data
+win "$jobdb" demo "$data" >/dev/null
+write_alias "$data"
+# The server keeps the real clock; only the boards' clocks are held.
+wineserver -p 60 >/dev/null 2>&1 || true
+win "$probe_exe" screen >/dev/null || true
+
+step "first tick: geometry"
+t0=$(date +%s%N)
+start_board normal
+wait_until 60 "the board's window" window_says "visible 1"
+first_rows_ms=$((($(date +%s%N) - t0) / 1000000))
+wait_until 30 "the first rows" test -s "$runs/normal.rows"
+first_rows_ms=$((($(date +%s%N) - t0) / 1000000))
+wait_first_tick
+probe window >"$runs/window.txt"
+cat "$runs/window.txt" | sed 's/^/  /'
+read -r screen_w screen_h < <(probe screen)
+expected="rect $(((screen_w - 1384) / 2)) $(((screen_h - 1012) / 2)) 1384 1012"
+grep -qx "$expected" "$runs/window.txt" || fail "not '$expected'"
+for line in "client 1384 1012" "caption 0" "border 0" "topmost 1" "maximized 0"; do
+  grep -qx "$line" "$runs/window.txt" || fail "window: not '$line'"
+done
+note "first rows $first_rows_ms ms after the start (wine's own start included)"
+sleep 1
+import -window root "$runs/board.png"
+
+step "rows against the Linux board"
+lines=$(grep -c . "$runs/normal.rows")
+((lines > 5)) || fail "only $lines rows shown"
+grep -q "struck" "$runs/normal.rows" || fail "no struck row on the demo board"
+grep -q "(lit)" "$runs/normal.rows" && grep -q "(unlit)" "$runs/normal.rows" || fail "the lamps do not show both states"
+if [ -x "$native" ]; then
+  linux_rows=$runs/linux.rows
+  (
+    # Off the screen: its paints are the same, and it keeps clear of the
+    # Windows board's screen.
+    export QT_QPA_PLATFORM=offscreen
+    export XDG_CONFIG_HOME=$runs/linux-config
+    mkdir -p "$XDG_CONFIG_HOME/jobboard"
+    printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$data" >"$XDG_CONFIG_HOME/jobboard/aliases.ini"
+    JOBBOARD_ROWS_TRANSCRIPT=$linux_rows exec "${DAY[@]}" "$native"
+  ) >"$runs/linux.log" 2>&1 &
+  linux=$!
+  # The Linux board's rows once it has painted after its first tick.
+  sleep 7
+  wait_until 30 "the Linux board's rows" test -s "$linux_rows"
+  kill "$linux" 2>/dev/null; pkill -P "$linux" 2>/dev/null || true; wait "$linux" 2>/dev/null || true
+  reference=$linux_rows
+  what="the Linux board"
+else
+  note "no Linux board ($native): the rows are compared with a second start of the Windows board"
+  reference=""
+  what="a second start"
+fi
+cp "$runs/normal.rows" "$runs/windows.rows"
+
+step "the size box from S and Alt+S"
+keys_to_board s
+wait_until 20 "the size box" box_open Jobboard
+text=$(box_text Jobboard)
+note "S: $text"
+[ "$text" = "Form Height = 1012 Width = 1384" ] || fail "size box text: '$text'"
+xdotool key Return
+wait_until 10 "Enter to close the size box" no_box
+keys_to_board alt+s
+wait_until 20 "the size box from Alt+S" box_open Jobboard
+[ "$(box_text Jobboard)" = "Form Height = 1012 Width = 1384" ] || fail "Alt+S size box text"
+xdotool key Escape
+wait_until 10 "Escape to close the size box" no_box
+note "Alt+S: the same box; Enter and Escape close it"
+
+step "a tick failure that mends itself"
+cp "$data/OrderHead.DB" "$runs/OrderHead.DB.whole"
+size=$(stat -c %s "$data/OrderHead.DB")
+head -c $((size / 2 + 7)) "$runs/OrderHead.DB.whole" >"$data/OrderHead.DB"
+wait_until 30 "the error box" box_open Jobboard
+text=$(box_text Jobboard)
+note "box: $text"
+[[ "$text" == *OrderHead.DB* ]] || fail "the box does not name the table: '$text'"
+sleep 11 # two more ticks: still one box
+[ "$(probe boxes | grep -c '^Jobboard	')" -eq 1 ] || fail "not exactly one error box over three ticks"
+cp "$runs/OrderHead.DB.whole" "$data/OrderHead.DB"
+wait_until 30 "the error box to close by itself" no_box
+board_ended && fail "the board ended"
+note "the box closed by itself once the table was whole"
+double_click_board
+status=$(wait_exit 30)
+[ "$status" = 0 ] || fail "a double-click ended the board with $status"
+note "double-click: exit 0"
+
+step "the nightly close at 00:30"
+start_board nightly faketime -f "@$today 00:30:00"
+status=$(wait_exit 90)
+[ "$status" = 0 ] || fail "the nightly close ended with $status"
+grep -q . "$runs/nightly.rows" 2>/dev/null || note "(closed before a paint of rows)"
+note "closed by itself, exit 0"
+
+step "no alias: the start-up failure"
+mv "$WINEPREFIX/drive_c/ProgramData/jobboard/aliases.ini" "$runs/aliases.ini.away"
+start_board noalias
+wait_until 60 "the Application Error box" box_open "Application Error"
+text=$(box_text "Application Error")
+note "box: $text"
+[[ "$text" =~ ^Exception\ EngineError\ in\ module\ JobBoard\.exe\ at\ [0-9A-Fa-f]+\.\\n ]] \
+  || fail "start-up failure text: '$text'"
+window_says "visible 1" && fail "the board is shown after a start-up failure"
+focus_box "Application Error"
+xdotool key Return
+status=$(wait_exit 30)
+[ "$status" = 1 ] || fail "the start-up failure ended with $status"
+mv "$runs/aliases.ini.away" "$WINEPREFIX/drive_c/ProgramData/jobboard/aliases.ini"
+note "exit 1 after OK"
+
+step "started maximised"
+start_board maximized -- start /wait /max "$(winpath "$board")"
+wait_until 60 "the maximised board" window_says "visible 1"
+wait_first_tick
+probe window >"$runs/maximized.txt"
+for line in "rect 0 0 $screen_w $screen_h" "client $screen_w $screen_h" "maximized 1" "topmost 1"; do
+  grep -qx "$line" "$runs/maximized.txt" || { cat "$runs/maximized.txt" >&2; fail "maximised: not '$line'"; }
+done
+# The resizer scales the grid from its designed 1400 x 995 on 1384 x 1012.
+python3 - "$runs/maximized.txt" "$screen_w" "$screen_h" <<'EOF' || fail "the grid was not scaled to the screen"
+import sys
+grid = next(l.split()[1:] for l in open(sys.argv[1]) if l.startswith("grid "))
+w, h = int(sys.argv[2]), int(sys.argv[3])
+want = [0, 0, round(1400 * w / 1384), round(995 * h / 1012)]
+sys.exit(0 if list(map(int, grid)) == want else 1)
+EOF
+import -window root "$runs/maximized.png"
+double_click_board
+wait_exit 30 >/dev/null
+note "fills the screen; the grid scaled"
+
+step "a data folder with letters outside ASCII"
+wide=$runs/Aufträge
+cp -r "$data" "$wide"
+write_alias "$wide"
+start_board wide
+wait_first_tick
+wait_until 30 "the rows" test -s "$runs/wide.rows"
+sleep 6
+if [ -z "$reference" ]; then
+  reference=$runs/wide.rows
+fi
+double_click_board
+[ "$(wait_exit 30)" = 0 ] || fail "the board on the wide folder did not end with 0"
+diff <(normalise_rows "$runs/windows.rows") <(normalise_rows "$runs/wide.rows") >/dev/null \
+  || fail "the board on $wide shows other rows than on $data"
+note "the same rows from $wide"
+
+diff -u <(normalise_rows "$reference") <(normalise_rows "$runs/windows.rows") >"$runs/rows.diff" \
+  || { head -20 "$runs/rows.diff" >&2; fail "the Windows board's rows differ from $what's"; }
+note "rows: the Windows board shows what $what shows, row by row ($lines rows)"
+
+step "done: the Windows board under wine (first rows after $first_rows_ms ms)"

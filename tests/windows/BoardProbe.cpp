@@ -1,0 +1,121 @@
+// Tells a test what the board's windows look like to Windows: run beside a
+// board under wine by scripts/windows-board-check.sh.
+//
+//   boardprobe window   the board's window: its rectangle, client size,
+//                       frame, stay-on-top flag and show state
+//   boardprobe boxes    each box that is open: its caption, then its text
+//                       with its line breaks written as "\n"
+//   boardprobe screen   the size of the whole desktop
+//
+// Exit status 0 when the window asked about is there, 1 when it is not.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string narrow(const std::wstring& wide)
+{
+    if (wide.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// Another process's window text, asked for as its own message.
+std::string textOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                        &copied);
+    text.resize(static_cast<std::size_t>(copied));
+    return narrow(text);
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
+    }
+    return out;
+}
+
+int window()
+{
+    const HWND board = FindWindowW(L"TActiveJobsForm", nullptr);
+    if (!board)
+        return 1;
+    RECT r{}, c{};
+    GetWindowRect(board, &r);
+    GetClientRect(board, &c);
+    const LONG_PTR style = GetWindowLongPtrW(board, GWL_STYLE), ex = GetWindowLongPtrW(board, GWL_EXSTYLE);
+    std::printf("rect %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("client %ld %ld\n", c.right, c.bottom);
+    std::printf("caption %d\n", (style & WS_CAPTION) == WS_CAPTION ? 1 : 0);
+    std::printf("border %d\n", (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME)) != 0 ? 1 : 0);
+    std::printf("topmost %d\n", (ex & WS_EX_TOPMOST) != 0 ? 1 : 0);
+    std::printf("visible %d\n", IsWindowVisible(board) ? 1 : 0);
+    std::printf("maximized %d\n", IsZoomed(board) ? 1 : 0);
+    std::printf("minimized %d\n", IsIconic(board) ? 1 : 0);
+    std::printf("enabled %d\n", IsWindowEnabled(board) ? 1 : 0);
+    // The grid's window: the controls follow the board's size.
+    if (const HWND grid = FindWindowExW(board, nullptr, L"JobBoardGrid", nullptr)) {
+        RECT g{};
+        GetWindowRect(grid, &g);
+        MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&g), 2);
+        std::printf("grid %ld %ld %ld %ld\n", g.left, g.top, g.right - g.left, g.bottom - g.top);
+    }
+    return 0;
+}
+
+BOOL CALLBACK collectBox(HWND window, LPARAM list)
+{
+    wchar_t cls[64];
+    if (GetClassNameW(window, cls, 64) && std::wstring(cls) == L"JobBoardBox" && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+int boxes()
+{
+    std::vector<HWND> found;
+    EnumWindows(collectBox, reinterpret_cast<LPARAM>(&found));
+    for (const HWND box : found) {
+        const HWND text = FindWindowExW(box, nullptr, L"STATIC", nullptr);
+        std::printf("%s\t%s\n", textOf(box).c_str(), text ? escaped(textOf(text)).c_str() : "");
+    }
+    return found.empty() ? 1 : 0;
+}
+
+int screen()
+{
+    std::printf("%d %d\n", GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "window")
+        return window();
+    if (what == "boxes")
+        return boxes();
+    if (what == "screen")
+        return screen();
+    std::fprintf(stderr, "usage: boardprobe window|boxes|screen\n");
+    return 2;
+}
