@@ -8,7 +8,11 @@
 #      holds the tables open for writing as the order program does, and again
 #      after it changed a record in place through its handle;
 #   4. a dump while that process holds the order table sharing nothing, which
-#      must fail with "locked by another program".
+#      must fail with "locked by another program";
+#   5. demo, dump, jobs and check in a folder named with non-ASCII letters
+#      (C:\Daten\Aufträge as a German user names it), given on the command
+#      line and in the alias file as Windows paths; a missing table there must
+#      be named in that folder letter for letter.
 # The outputs must equal those of the native jobdb (build/bin/jobdb, or
 # JOBDB_NATIVE) on the same files, the in-place change included. Without a
 # native jobdb the reads are compared with the Windows build's own unheld
@@ -72,12 +76,15 @@ build() {
 # Windows text output ends lines with CR LF; the comparisons are of the text.
 win() { wine "$@" | tr -d '\r'; }
 
+# A folder here as Windows names it, through wine's Z: drive.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
 # The alias file in the Windows common application-data folder, naming the
-# demo folder through wine's Z: drive.
+# folder $1 (the demo folder when not given), in UTF-8.
 write_alias() {
   local folder=$WINEPREFIX/drive_c/ProgramData/jobboard
   mkdir -p "$folder"
-  printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=Z:%s\r\n' "${data//\//\\}" >"$folder/aliases.ini"
+  printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=%s\r\n' "$(windows_path "${1:-$data}")" >"$folder/aliases.ini"
 }
 
 # Runs every read into $1/: the two dumps, check's table counts, jobs, board.
@@ -194,9 +201,44 @@ print(new)
 EOF
 }
 
+# The demo database in a folder whose name mixes German and Polish letters, so
+# that no ANSI code page holds it: jobdb is given it on its command line and
+# through the alias file, in Windows spelling. Its reads must equal the demo
+# folder's (run earlier into runs/reference), and a missing table must be
+# named in it as written.
+non_ascii_folder() {
+  local named="$out/runs/Aufträge Łódź" dir=$out/runs/non-ascii windows said f
+  windows=$(windows_path "$named")
+  mkdir -p "$dir"
+  said=$(win "$jobdb" demo "$windows") || fail "demo failed in $windows"
+  [ "$said" = "demo job database written to $windows" ] || fail "demo said: $said"
+  [ -f "$named/OrderHead.DB" ] && [ -f "$named/Options.DB" ] || fail "the demo tables are not in $named"
+  write_alias "$named"
+  win "$jobdb" dump "$windows\\OrderHead.DB" >"$dir/orderhead.tsv" || fail "dump failed in $windows"
+  win "$jobdb" dump "$windows\\Options.DB" >"$dir/options.tsv" || fail "dump failed in $windows"
+  win "$jobdb" jobs >"$dir/jobs.txt" || fail "jobs failed in $windows"
+  win "$jobdb" check >"$dir/check-full.txt" || fail "check failed in $windows"
+  grep -E '^table' "$dir/check-full.txt" >"$dir/check.txt"
+  grep -qFx "folder	$windows" "$dir/check-full.txt" || { cat "$dir/check-full.txt" >&2; fail "check does not name $windows"; }
+  for f in orderhead.tsv options.tsv jobs.txt check.txt; do
+    diff -u "$out/runs/reference/$f" "$dir/$f" >/dev/null \
+      || { diff -u "$out/runs/reference/$f" "$dir/$f" | head -20 >&2; fail "$dir/$f differs from the demo folder's"; }
+  done
+  rm "$named"/Options.*
+  if win "$jobdb" check >/dev/null 2>"$dir/missing.err"; then
+    fail "check passed without $windows\\Options.DB"
+  fi
+  grep -qFx "$windows\\Options.DB: file not found." <(tr -d '\r' <"$dir/missing.err") \
+    || { cat "$dir/missing.err" >&2; fail "the missing table is not named in $windows"; }
+  tr -d '\r' <"$dir/missing.err"
+}
+
 step "packages"
 install_packages
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine reads Unix file names and the command line in the locale's character
+# set; in UTF-8 they can carry any Windows name.
+export LC_ALL=C.UTF-8
 step "wine prefix"
 mkdir -p "$out"
 wineboot --init >/dev/null 2>&1 || true
@@ -230,4 +272,6 @@ same "$out/runs/expected-renamed" "$out/runs/renamed"
 grep -qF "$new" "$out/runs/renamed/orderhead.tsv" || fail "the changed name '$new' is not in the dump"
 step "a dump while another process has the order table to itself"
 locked_dump --exclusive
-step "done: the Windows build reads the tables, held or not"
+step "jobdb in a folder named with non-ASCII letters"
+non_ascii_folder
+step "done: the Windows build reads the tables, held or not, in any folder"

@@ -3,21 +3,41 @@
 #include "AsciiCase.h"
 #include "EngineError.h"
 #include "IniFile.h"
+#include "NativePath.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace engine {
 
 namespace {
 
+namespace fs = std::filesystem;
+using paradox::pathFromUtf8;
+
+// The variable's value in UTF-8. On Windows it is read from the wide
+// environment: the ANSI one holds a folder such as C:\Users\Jürgen only when
+// the machine's code page has its letters.
 std::optional<std::string> processGetenv(const char* name)
 {
+#ifdef _WIN32
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    if (const wchar_t* v = _wgetenv(wideName.c_str()); v && *v)
+        return paradox::utf8FromWide(v);
+#else
     if (const char* v = std::getenv(name); v && *v)
         return std::string(v);
+#endif
     return std::nullopt;
+}
+
+// jobboard/aliases.ini in a configuration folder.
+std::string aliasFileUnder(const std::string& folder)
+{
+    return paradox::utf8FromPath(pathFromUtf8(folder) / "jobboard" / "aliases.ini");
 }
 
 std::string join(const std::vector<std::string>& items)
@@ -31,9 +51,10 @@ std::string join(const std::vector<std::string>& items)
 std::optional<std::string> readText(const std::string& path)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const fs::path file = pathFromUtf8(path);
+    if (!fs::is_regular_file(file, ec))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         throw EngineError("Cannot read the alias file " + path);
     std::ostringstream text;
@@ -45,18 +66,17 @@ std::optional<std::string> readText(const std::string& path)
 
 std::vector<std::string> AliasConfig::searchPaths(const Getenv& getenv)
 {
-    namespace fs = std::filesystem;
     std::vector<std::string> paths;
 #ifdef _WIN32
     if (auto roaming = getenv("APPDATA"))
-        paths.push_back((fs::path(*roaming) / "jobboard" / "aliases.ini").string());
+        paths.push_back(aliasFileUnder(*roaming));
     if (auto common = getenv("PROGRAMDATA"))
-        paths.push_back((fs::path(*common) / "jobboard" / "aliases.ini").string());
+        paths.push_back(aliasFileUnder(*common));
 #else
-    if (auto xdg = getenv("XDG_CONFIG_HOME"); xdg && fs::path(*xdg).is_absolute())
-        paths.push_back((fs::path(*xdg) / "jobboard" / "aliases.ini").string());
+    if (auto xdg = getenv("XDG_CONFIG_HOME"); xdg && pathFromUtf8(*xdg).is_absolute())
+        paths.push_back(aliasFileUnder(*xdg));
     else if (auto home = getenv("HOME"))
-        paths.push_back((fs::path(*home) / ".config" / "jobboard" / "aliases.ini").string());
+        paths.push_back(aliasFileUnder(paradox::joinPath(*home, ".config")));
     paths.push_back("/etc/xdg/jobboard/aliases.ini");
 #endif
     return paths;
@@ -95,12 +115,13 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
             throw EngineError("Alias '" + name + "' in " + file + " names no folder (Path=)");
         alias.path = *path;
         std::error_code ec;
-        const auto status = std::filesystem::status(alias.path, ec);
-        if (!std::filesystem::exists(status))
+        const fs::path folder = pathFromUtf8(alias.path);
+        const auto status = fs::status(folder, ec);
+        if (!fs::exists(status))
             throw EngineError("The folder '" + alias.path + "' of alias '" + name + "' (" + file + ") does not exist");
-        if (!std::filesystem::is_directory(status))
+        if (!fs::is_directory(status))
             throw EngineError("The path '" + alias.path + "' of alias '" + name + "' (" + file + ") is not a folder");
-        std::filesystem::directory_iterator probe(alias.path, ec);
+        fs::directory_iterator probe(folder, ec);
         if (ec)
             throw EngineError("The folder '" + alias.path + "' of alias '" + name + "' (" + file
                               + ") cannot be read: " + ec.message());

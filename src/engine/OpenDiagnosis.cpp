@@ -1,27 +1,14 @@
 #include "OpenDiagnosis.h"
 
 #include "AsciiCase.h"
+#include "NativePath.h"
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 namespace engine {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string fileName(const std::string& path)
-{
-    return fs::path(path).filename().string();
-}
-
-std::string folderOf(const std::string& path)
-{
-    const fs::path p(path);
-    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
-}
 
 void addLine(std::string& text, const std::string& line)
 {
@@ -34,7 +21,7 @@ void addLine(std::string& text, const std::string& line)
 // ".X05" is the fifth field. 0 for any other file.
 int positionInName(const std::string& file)
 {
-    const std::string ext = text::asciiUpperCopy(fs::path(file).extension().string());
+    const std::string ext = text::asciiUpperCopy(paradox::extensionOf(file));
     if (ext.size() != 4 || ext[1] != 'X' || ext[2] == 'G')
         return 0;
     try {
@@ -98,7 +85,7 @@ paradox::TableHeader readIndexHeader(const std::string& path, const paradox::Sou
 void badNames(const paradox::ParadoxTable& store, std::string& text)
 {
     const auto& fields = store.fields();
-    const std::string table = fileName(store.path());
+    const std::string table = paradox::fileNameOf(store.path());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string& name = fields[i].name;
         bool twice = false;
@@ -122,7 +109,7 @@ void indexesRemembering(const paradox::ParadoxTable& store, const std::vector<pa
             continue;
         paradox::TableHeader x;
         try {
-            x = readIndexHeader((fs::path(folderOf(store.path())) / ix.file).string(), opener);
+            x = readIndexHeader(paradox::joinPath(paradox::folderOf(store.path()), ix.file), opener);
         } catch (const std::exception&) {
             continue;
         }
@@ -135,7 +122,7 @@ void indexesRemembering(const paradox::ParadoxTable& store, const std::vector<pa
             std::string there = "no field";
             if (position >= 1 && position <= table.fields.size())
                 there = "'" + shown(table.fields[position - 1].name) + "'";
-            addLine(text, fileName(store.path()) + ": the header looks damaged: the index " + ix.file
+            addLine(text, paradox::fileNameOf(store.path()) + ": the header looks damaged: the index " + ix.file
                               + " keys on field '" + shown(own.name) + "' at position " + std::to_string(position)
                               + ", where the header names " + there);
         }

@@ -3,11 +3,11 @@
 #include "AsciiCase.h"
 #include "Database.h"
 #include "EngineError.h"
+#include "NativePath.h"
 #include "ParadoxError.h"
 #include "OpenDiagnosis.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace engine {
 
@@ -77,7 +77,7 @@ Table::Opened Table::openStore()
                 fileName = n;
                 break;
             }
-        opened.path = (std::filesystem::path(folder) / fileName).string();
+        opened.path = paradox::joinPath(folder, fileName);
         paradox::ReadOptions options = m_readOptions;
         m_guard.setInner(&opener);
         options.opener = &m_guard;

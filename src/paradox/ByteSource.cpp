@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include "NativePath.h"
 #include "ParadoxError.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> o
 FileSource::FileSource(const std::string& path)
     : m_path(path)
 {
-    const std::wstring wide = std::filesystem::path(path).wstring();
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
+    HANDLE h = CreateFileW(pathFromUtf8(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -168,14 +168,14 @@ std::unique_ptr<ByteSource> FileOpener::open(const std::string& path) const
 bool FileOpener::exists(const std::string& path) const
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(pathFromUtf8(path), ec);
 }
 
 std::vector<std::string> FileOpener::list(const std::string& folder) const
 {
     std::vector<std::string> names;
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec), end;
+    std::filesystem::directory_iterator it(pathFromUtf8(folder), ec), end;
     if (ec)
         throw ParadoxError(ErrorKind::Unreadable, folder, "cannot list the folder: " + ec.message());
     for (; it != end; it.increment(ec)) {
@@ -183,7 +183,7 @@ std::vector<std::string> FileOpener::list(const std::string& folder) const
             break;
         std::error_code fec;
         if (it->is_regular_file(fec))
-            names.push_back(it->path().filename().string());
+            names.push_back(utf8FromPath(it->path().filename()));
     }
     return names;
 }

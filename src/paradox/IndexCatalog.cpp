@@ -1,10 +1,10 @@
 #include "IndexCatalog.h"
 
 #include "AsciiCase.h"
+#include "NativePath.h"
 #include "ParadoxError.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 namespace paradox {
@@ -57,11 +57,9 @@ public:
 
     std::string find(const std::string& upperExt) const
     {
-        for (const auto& n : m_names) {
-            const std::filesystem::path p(n);
-            if (text::asciiUpperCopy(p.stem().string()) == m_stem && text::asciiUpperCopy(p.extension().string()) == upperExt)
+        for (const auto& n : m_names)
+            if (text::asciiUpperCopy(stemOf(n)) == m_stem && text::asciiUpperCopy(extensionOf(n)) == upperExt)
                 return n;
-        }
         return {};
     }
 
@@ -71,13 +69,12 @@ public:
     {
         std::vector<Candidate> out;
         for (const auto& n : m_names) {
-            const std::filesystem::path p(n);
-            if (text::asciiUpperCopy(p.stem().string()) != m_stem)
+            if (text::asciiUpperCopy(stemOf(n)) != m_stem)
                 continue;
-            const auto suffix = indexSuffix(text::asciiUpperCopy(p.extension().string()));
+            std::string treeExt = text::asciiUpperCopy(extensionOf(n));
+            const auto suffix = indexSuffix(treeExt);
             if (!suffix)
                 continue;
-            std::string treeExt = text::asciiUpperCopy(p.extension().string());
             treeExt[1] = 'Y';
             out.push_back({suffix->first, suffix->second, n, find(treeExt)});
         }
@@ -165,13 +162,12 @@ std::vector<IndexInfo> discoverIndexes(const std::string& tablePath, const Table
                                        const SourceOpener& opener)
 {
     std::vector<IndexInfo> out;
-    const std::filesystem::path tp(tablePath);
-    const std::string folder = tp.has_parent_path() ? tp.parent_path().string() : std::string(".");
-    const FolderNames names(opener.list(folder), text::asciiUpperCopy(tp.stem().string()));
+    const std::string folder = folderOf(tablePath);
+    const FolderNames names(opener.list(folder), text::asciiUpperCopy(stemOf(tablePath)));
     if (table.kind == FileKind::KeyedTable && table.keyFieldCount > 0)
         out.push_back(primaryIndex(table, names));
     for (const auto& c : names.candidates()) {
-        const std::string path = (std::filesystem::path(folder) / c.file).string();
+        const std::string path = joinPath(folder, c.file);
         TableHeader x;
         try {
             x = readIndexHeader(opener, path);

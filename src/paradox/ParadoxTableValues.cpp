@@ -5,9 +5,9 @@
 #include "AsciiCase.h"
 #include "ByteOrder.h"
 #include "FieldCodec.h"
+#include "NativePath.h"
 #include "ParadoxError.h"
 
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -110,20 +110,17 @@ std::string ParadoxTable::memoPath() const
 {
     if (!m_memoPath.empty())
         return m_memoPath;
-    const std::filesystem::path p(m_path);
-    const std::string stem = p.stem().string();
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    const std::string stem = stemOf(m_path);
+    const std::string folder = folderOf(m_path);
     try {
-        for (const auto& name : m_options.opener->list(folder)) {
-            const std::filesystem::path candidate(name);
-            if (text::equalsIgnoringAsciiCase(candidate.stem().string(), stem)
-                && text::equalsIgnoringAsciiCase(candidate.extension().string(), ".MB"))
-                return m_memoPath = (std::filesystem::path(folder) / name).string();
-        }
+        for (const auto& name : m_options.opener->list(folder))
+            if (text::equalsIgnoringAsciiCase(stemOf(name), stem)
+                && text::equalsIgnoringAsciiCase(extensionOf(name), ".MB"))
+                return m_memoPath = joinPath(folder, name);
     } catch (const ParadoxError&) {
         // An unlistable folder still lets the usual name be tried.
     }
-    return (std::filesystem::path(folder) / (stem + ".MB")).string();
+    return joinPath(folder, stem + ".MB");
 }
 
 // While a sink reads values (a scan, an open's or refresh's confirming read)

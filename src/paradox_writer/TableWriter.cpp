@@ -6,6 +6,7 @@
 #include "FieldCodec.h"
 #include "HeaderWriter.h"
 #include "MemoWriter.h"
+#include "NativePath.h"
 #include "RecordEncoder.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ TableShape shapeOf(const TableSpec& spec)
         throw std::invalid_argument("records larger than a block");
     t.keyCount = static_cast<std::size_t>(spec.keyFields);
     t.keyBytes = t.keyCount ? t.cols[t.keyCount - 1].offset + t.cols[t.keyCount - 1].width : 0;
-    t.stem = std::filesystem::path(spec.tableName).stem().string();
+    t.stem = stemOf(spec.tableName);
     return t;
 }
 
@@ -261,15 +262,16 @@ TableFiles buildTable(const TableSpec& spec, const std::vector<Row>& rows)
 
 void writeTable(const std::string& folder, const std::string& stem, const TableFiles& files)
 {
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path dir = pathFromUtf8(folder);
+    std::filesystem::create_directories(dir);
     for (const auto& [ext, bytes] : files) {
-        const auto target = std::filesystem::path(folder) / (stem + ext);
-        const auto temp = std::filesystem::path(folder) / (stem + ext + ".tmp");
+        const auto target = dir / pathFromUtf8(stem + ext);
+        const auto temp = dir / pathFromUtf8(stem + ext + ".tmp");
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             if (!out)
-                throw std::runtime_error("cannot write " + temp.string());
+                throw std::runtime_error("cannot write " + utf8FromPath(temp));
         }
         std::filesystem::rename(temp, target);
     }

@@ -185,6 +185,48 @@ TEST(AliasSearchPaths, UserFolderComesFromXdgConfigHomeElseHome)
 #endif
 }
 
+TEST(AliasSearchPaths, WindowsLooksInTheRoamingThenTheCommonApplicationData)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "the other systems' places are the XDG folders";
+#else
+    const SearchCase cases[] = {
+        {"both set", {{"APPDATA", "C:\\Users\\Jürgen\\AppData\\Roaming"}, {"PROGRAMDATA", "C:\\ProgramData"}},
+         {"C:\\Users\\Jürgen\\AppData\\Roaming\\jobboard\\aliases.ini", "C:\\ProgramData\\jobboard\\aliases.ini"}},
+        {"a roaming profile on a UNC share", {{"APPDATA", "\\\\office\\profiles\\Łukasz\\AppData\\Roaming"}},
+         {"\\\\office\\profiles\\Łukasz\\AppData\\Roaming\\jobboard\\aliases.ini"}},
+        {"only the common folder", {{"PROGRAMDATA", "D:\\Gemeinsame Daten"}},
+         {"D:\\Gemeinsame Daten\\jobboard\\aliases.ini"}},
+        {"neither", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto getenv = [&](const char* name) -> std::optional<std::string> {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        EXPECT_EQ(AliasConfig::searchPaths(getenv), c.paths);
+    }
+#endif
+}
+
+// The process's own environment, read wide: a profile folder with a letter
+// outside the ANSI code page (Ł beside ü) comes through whole.
+TEST(AliasSearchPaths, WindowsReadsTheApplicationDataFolderInFull)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: elsewhere the environment is bytes";
+#else
+    const wchar_t* before = _wgetenv(L"APPDATA");
+    const std::wstring restore = std::wstring(L"APPDATA=") + (before ? before : L"");
+    _wputenv(L"APPDATA=C:\\Users\\\u0141ukasz M\u00FCller\\AppData\\Roaming");
+    const auto paths = AliasConfig::searchPaths();
+    _wputenv(restore.c_str());
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "C:\\Users\\Łukasz Müller\\AppData\\Roaming\\jobboard\\aliases.ini");
+#endif
+}
+
 TEST(AliasConnection, ConnectingReportsTheAliasFaultAndStaysDisconnected)
 {
     TempFolder temp;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "NativePath.h"
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ public:
 
     std::unique_ptr<paradox::ByteSource> open(const std::string& path) const override
     {
-        ++opensByName[std::filesystem::path(path).filename().string()];
+        ++opensByName[paradox::fileNameOf(path)];
         return m_inner.open(path);
     }
     bool exists(const std::string& path) const override { return m_inner.exists(path); }

@@ -7,7 +7,6 @@
 
 namespace datatest {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,8 +30,7 @@ void JobFolder::put(const std::string& stem, const TableFiles& files)
 {
     // Files of an earlier version that this one lacks go, as a rewrite would leave them.
     for (auto it = opener.files.begin(); it != opener.files.end();) {
-        const fs::path p(it->first);
-        if (p.parent_path().string() == dataFolder && p.stem().string() == stem)
+        if (paradox::folderOf(it->first) == dataFolder && paradox::stemOf(it->first) == stem)
             it = opener.files.erase(it);
         else
             ++it;

@@ -9,6 +9,7 @@
 #include "JobFolder.h"
 #include "JobsDM.h"
 #include "MemoryOpener.h"
+#include "NativePath.h"
 #include "TempFolder.h"
 #include "TestDay.h"
 #include "Table.h"
@@ -53,7 +54,7 @@ struct JobFolder {
     // Joined as the engine joins them, with the platform's separator.
     std::string pathOf(const std::string& fileName) const
     {
-        return (std::filesystem::path(dataFolder) / fileName).string();
+        return paradox::joinPath(dataFolder, fileName);
     }
     // The demo order and options tables.
     void putDemo(std::int32_t today = kToday);

@@ -1,6 +1,7 @@
 #include "JobFolder.h"
 
 #include "DemoDatabase.h"
+#include "NativePath.h"
 
 #include <filesystem>
 
@@ -8,12 +9,14 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-JobFolder::JobFolder(const std::string& aliasExtra)
+using paradox::pathFromUtf8;
+
+JobFolder::JobFolder(const std::string& aliasExtra, const std::string& dataName)
     : m_temp("jobboard-jobs")
-    , m_data(m_temp.file("jobs"))
-    , m_aliasFile((m_temp.path() / "config" / "jobboard" / "aliases.ini").string())
+    , m_data(m_temp.file(dataName))
+    , m_aliasFile(paradox::utf8FromPath(m_temp.path() / "config" / "jobboard" / "aliases.ini"))
 {
-    fs::create_directories(m_data);
+    fs::create_directories(pathFromUtf8(m_data));
     writeText(m_aliasFile, "[TarrowData]\nDriver=PARADOX\nPath=" + m_data + "\n" + aliasExtra);
 }
 
@@ -40,19 +43,19 @@ void JobFolder::writeDemoOptions()
 
 void JobFolder::removeTable(const std::string& stem)
 {
-    for (const auto& entry : fs::directory_iterator(m_data))
-        if (entry.path().stem().string() == stem)
+    for (const auto& entry : fs::directory_iterator(pathFromUtf8(m_data)))
+        if (paradox::utf8FromPath(entry.path().stem()) == stem)
             fs::remove(entry.path());
 }
 
 void JobFolder::takeFolderAway()
 {
-    fs::rename(m_data, m_data + ".away");
+    fs::rename(pathFromUtf8(m_data), pathFromUtf8(m_data + ".away"));
 }
 
 void JobFolder::bringFolderBack()
 {
-    fs::rename(m_data + ".away", m_data);
+    fs::rename(pathFromUtf8(m_data + ".away"), pathFromUtf8(m_data));
 }
 
 jobdata::DataModuleSettings JobFolder::settings() const

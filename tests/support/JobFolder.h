@@ -17,8 +17,9 @@ namespace testsupport {
 // with our writer.
 class JobFolder {
 public:
-    // `aliasExtra` is added to the alias's section (e.g. "USER NAME=FRED\n").
-    explicit JobFolder(const std::string& aliasExtra = "");
+    // `aliasExtra` is added to the alias's section (e.g. "USER NAME=FRED\n");
+    // `dataName` (UTF-8) names the data folder.
+    explicit JobFolder(const std::string& aliasExtra = "", const std::string& dataName = "jobs");
 
     const std::string& dataFolder() const { return m_data; }
     const std::string& aliasFile() const { return m_aliasFile; }

@@ -1,10 +1,10 @@
 #include "MemoryOpener.h"
 
+#include "NativePath.h"
 #include "ParadoxError.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace testsupport {
 
@@ -15,7 +15,7 @@ namespace {
 // spell the same file, so names are compared in their generic form.
 bool sameFile(const std::string& a, const std::string& b)
 {
-    return a == b || std::filesystem::path(a).generic_string() == std::filesystem::path(b).generic_string();
+    return a == b || paradox::pathFromUtf8(a).generic_u8string() == paradox::pathFromUtf8(b).generic_u8string();
 }
 
 // The name a file has in `files` (the test's spelling), or path itself.
@@ -85,12 +85,9 @@ std::vector<std::string> MemoryOpener::list(const std::string& folder) const
 {
     ++listings;
     std::vector<std::string> names;
-    for (const auto& [path, bytes] : files) {
-        const std::filesystem::path p(path);
-        const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
-        if (sameFile(parent, folder))
-            names.push_back(p.filename().string());
-    }
+    for (const auto& [path, bytes] : files)
+        if (sameFile(paradox::folderOf(path), folder))
+            names.push_back(paradox::fileNameOf(path));
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "TempFolder.h"
 
+#include "NativePath.h"
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -20,6 +22,11 @@ TempFolder::TempFolder(const std::string& prefix)
         throw std::runtime_error("cannot make a temporary folder for " + prefix);
 }
 
+std::string TempFolder::file(const std::string& name) const
+{
+    return paradox::utf8FromPath(m_path / paradox::pathFromUtf8(name));
+}
+
 TempFolder::~TempFolder()
 {
     std::error_code ec;
@@ -33,7 +40,7 @@ void writeText(const fs::path& file, const std::string& text)
     out << text;
     out.close();
     if (!out)
-        throw std::runtime_error("cannot write " + file.string());
+        throw std::runtime_error("cannot write " + paradox::utf8FromPath(file));
 }
 
 } // namespace testsupport

@@ -18,8 +18,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    // A file or folder inside it, by name.
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
+    // A file or folder inside it, by name (UTF-8), as a UTF-8 path.
+    std::string file(const std::string& name) const;
 
 private:
     std::filesystem::path m_path;

@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "DemoDatabase.h"
+#include "NativePath.h"
 
 #include <exception>
 #include <filesystem>
@@ -18,7 +19,8 @@ std::vector<std::string> filesPresent(const std::string& folder, const demo::Dem
     std::vector<std::string> present;
     for (const auto& name : demo::demoFileNames(tables)) {
         std::error_code ec;
-        const auto status = std::filesystem::symlink_status(std::filesystem::path(folder) / name, ec);
+        const auto file = paradox::pathFromUtf8(folder) / paradox::pathFromUtf8(name);
+        const auto status = std::filesystem::symlink_status(file, ec);
         const auto type = status.type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none)
             present.push_back(name);
