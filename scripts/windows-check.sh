@@ -8,14 +8,17 @@
 #      holds the tables open for writing as the order program does, and again
 #      after it changed a record in place through its handle;
 #   4. a dump while that process holds the order table sharing nothing, which
-#      must fail with "locked by another program".
+#      must fail with "locked by another program";
+#   5. the setup program and ZIP (scripts/windows-installer-check.sh): built
+#      with cpack, installed, upgraded and uninstalled under wine.
 # The outputs must equal those of the native jobdb (build/bin/jobdb, or
 # JOBDB_NATIVE) on the same files, the in-place change included. Without a
 # native jobdb the reads are compared with the Windows build's own unheld
 # output instead, and the script says so.
 #
 # Installs what it needs (as root, or through sudo) and is safe to repeat.
-# JOBBOARD_MINGW_DIR moves the build folder.
+# JOBBOARD_MINGW_DIR moves the build folder; JOBBOARD_SKIP_WINDOWS_UNIT_TESTS=1
+# leaves out step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,6 +35,7 @@ install_packages() {
     googletest                   # GoogleTest's sources, built here for Windows
     libxxhash-dev                # XXH3, header-only, used by the reader
     wine wine64                  # runs the Windows programs; no display needed
+    nsis                         # makensis, for the setup program
   )
   local missing=() p
   for p in "${packages[@]}"; do
@@ -204,13 +208,17 @@ step "cross-build into $out"
 build
 jobdb=$out/core/bin/jobdb.exe
 holdopen=$out/core/bin/holdopen.exe
-step "unit tests under wine"
-# Each program runs whole, once: a wine start per test case would cost minutes.
-for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
-         band_rules_tests data_tests board_core_tests; do
-  echo "$t"
-  win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
-done
+if [ "${JOBBOARD_SKIP_WINDOWS_UNIT_TESTS:-0}" = 1 ]; then
+  step "unit tests under wine: left out (JOBBOARD_SKIP_WINDOWS_UNIT_TESTS=1)"
+else
+  step "unit tests under wine"
+  # Each program runs whole, once: a wine start per test case would cost minutes.
+  for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
+           band_rules_tests data_tests board_core_tests; do
+    echo "$t"
+    win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
+  done
+fi
 step "jobdb on the demo database"
 data=$out/demo-data
 at="2026-06-15 12:00:00.000"
@@ -230,4 +238,6 @@ same "$out/runs/expected-renamed" "$out/runs/renamed"
 grep -qF "$new" "$out/runs/renamed/orderhead.tsv" || fail "the changed name '$new' is not in the dump"
 step "a dump while another process has the order table to itself"
 locked_dump --exclusive
-step "done: the Windows build reads the tables, held or not"
+step "the setup program and ZIP"
+JOBBOARD_MINGW_DIR=$out "$root/scripts/windows-installer-check.sh"
+step "done: the Windows build reads the tables, held or not, and installs"
