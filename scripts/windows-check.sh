@@ -12,14 +12,18 @@
 #   5. demo, dump, jobs and check in a folder named with non-ASCII letters
 #      (C:\Daten\Aufträge as a German user names it), given on the command
 #      line and in the alias file as Windows paths; a missing table there must
-#      be named in that folder letter for letter.
+#      be named in that folder letter for letter;
+#   6. the board itself on its own screen (scripts/windows-board-check.sh);
+#   7. the setup program and ZIP (scripts/windows-installer-check.sh): built
+#      with cpack, installed, upgraded and uninstalled under wine.
 # The outputs must equal those of the native jobdb (build/bin/jobdb, or
 # JOBDB_NATIVE) on the same files, the in-place change included. Without a
 # native jobdb the reads are compared with the Windows build's own unheld
 # output instead, and the script says so.
 #
 # Installs what it needs (as root, or through sudo) and is safe to repeat.
-# JOBBOARD_MINGW_DIR moves the build folder.
+# JOBBOARD_MINGW_DIR moves the build folder; JOBBOARD_SKIP_WINDOWS_UNIT_TESTS=1
+# leaves out step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,6 +40,11 @@ install_packages() {
     googletest                   # GoogleTest's sources, built here for Windows
     libxxhash-dev                # XXH3, header-only, used by the reader
     wine wine64                  # runs the Windows programs; no display needed
+    nsis                         # makensis, for the setup program
+    fonts-wine                   # wine's Tahoma and MS Sans Serif, for the board
+    xvfb x11-utils xdotool       # the board's own screen, and a hand at its keys and mouse
+    faketime                     # the board's clock held at a chosen time
+    imagemagick                  # screenshots of the board under wine
   )
   local missing=() p
   for p in "${packages[@]}"; do
@@ -246,13 +255,17 @@ step "cross-build into $out"
 build
 jobdb=$out/core/bin/jobdb.exe
 holdopen=$out/core/bin/holdopen.exe
-step "unit tests under wine"
-# Each program runs whole, once: a wine start per test case would cost minutes.
-for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
-         band_rules_tests data_tests board_core_tests; do
-  echo "$t"
-  win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
-done
+if [ "${JOBBOARD_SKIP_WINDOWS_UNIT_TESTS:-0}" = 1 ]; then
+  step "unit tests under wine: left out (JOBBOARD_SKIP_WINDOWS_UNIT_TESTS=1)"
+else
+  step "unit tests under wine"
+  # Each program runs whole, once: a wine start per test case would cost minutes.
+  for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
+           band_rules_tests data_tests board_core_tests; do
+    echo "$t"
+    win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
+  done
+fi
 step "jobdb on the demo database"
 data=$out/demo-data
 at="2026-06-15 12:00:00.000"
@@ -274,4 +287,8 @@ step "a dump while another process has the order table to itself"
 locked_dump --exclusive
 step "jobdb in a folder named with non-ASCII letters"
 non_ascii_folder
-step "done: the Windows build reads the tables, held or not, in any folder"
+step "the board"
+"$root/scripts/windows-board-check.sh" "$out/core/bin" "$out/board-runs"
+step "the setup program and ZIP"
+JOBBOARD_MINGW_DIR=$out "$root/scripts/windows-installer-check.sh"
+step "done: the Windows build reads the tables, held or not, in any folder; the board runs and installs"

@@ -1,0 +1,373 @@
+#!/usr/bin/env bash
+# The Windows setup program and ZIP: packs the cross-build that
+# scripts/windows-check.sh made (build-mingw/core) with
+# cpack -G "NSIS64;ZIP" into build-mingw/packages, prints their sizes (the
+# setup program must stay under 5 MB) and checks that the ZIP holds the
+# programs the build made. Then tries the setup program under wine, in a
+# prefix made anew each run (build-mingw/wineprefix-setup), so that neither an
+# earlier run nor the other checks leave anything in it:
+#   1. "setup.exe /S" installs without a question: the programs in
+#      C:\Program Files\JobBoard (the same files as in the ZIP), the entry in
+#      Add/Remove Programs, the Start-menu entry "Active Jobs", the shortcut in
+#      the common Startup folder with the maximised show state, the scheduled
+#      task JobBoard (wine keeps only part of it: the check says what it could
+#      not see), and the example %PROGRAMDATA%\jobboard\aliases.ini, which the
+#      installed jobdb reads as naming no alias; with its section uncommented
+#      and its Path set to a demo database, jobdb opens the tables;
+#   2. the installed board is started once (only when the package holds
+#      JobBoard.exe; otherwise the step says so);
+#   3. installing again over it (an upgrade) keeps that changed alias file,
+#      ends the board if it runs, and leaves a working install;
+#   4. the uninstaller registered in Add/Remove Programs, run with /S, removes
+#      the programs, the shortcuts, the task and the registration, and leaves
+#      the changed alias file as it was.
+#
+# Run by scripts/windows-check.sh after its own checks; runs alone on a
+# build-mingw/core that exists. JOBBOARD_MINGW_DIR moves the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${JOBBOARD_MINGW_DIR:-$root/build-mingw}
+core=$out/core
+packages=$out/packages
+started=$SECONDS
+
+step() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - started)); }
+fail() { echo "windows-installer-check: $*" >&2; exit 1; }
+
+[ -f "$core/CPackConfig.cmake" ] || fail "no cross-build in $core (scripts/windows-check.sh makes it)"
+
+if ! command -v makensis >/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: nsis"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends nsis
+fi
+
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }
+
+step "cpack -G \"NSIS64;ZIP\" into $packages"
+rm -rf "$packages"
+cpack -G "NSIS64;ZIP" --config "$core/CPackConfig.cmake" -B "$packages" >"$out/cpack.log" 2>&1 \
+  || { tail -20 "$out/cpack.log" >&2; fail "cpack failed (the whole log: $out/cpack.log)"; }
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$core/CPackConfig.cmake")
+[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in $core/CPackConfig.cmake"
+setup=$packages/JobBoard-$version-win64.exe
+zip=$packages/JobBoard-$version-win64.zip
+[ -f "$setup" ] && [ -f "$zip" ] || fail "cpack made no $(basename "$setup") and $(basename "$zip")"
+setup_size=$(stat -c %s "$setup")
+zip_size=$(stat -c %s "$zip")
+echo "setup program: $setup  $setup_size bytes ($(mb "$setup_size"))"
+echo "ZIP:           $zip  $zip_size bytes ($(mb "$zip_size"))"
+((setup_size < 5000000)) || fail "the setup program is $(mb "$setup_size"), not under 5 MB"
+
+step "what the ZIP holds"
+unzipped=$packages/unzipped
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unzipped"
+zip_dir=$unzipped/JobBoard-$version-win64
+[ -d "$zip_dir" ] || fail "the ZIP has no folder JobBoard-$version-win64"
+expected="aliases-example.ini jobdb.exe"
+has_board=0
+if [ -f "$core/bin/JobBoard.exe" ]; then
+  has_board=1
+  expected="JobBoard.exe $expected"
+fi
+held=$(cd "$zip_dir" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs)
+echo "$held"
+[ "$held" = "$expected" ] || fail "the ZIP holds '$held', not '$expected'"
+# The programs are the build's, stripped: each equals the build's program
+# stripped here, but for the time stamp and checksum strip writes anew.
+same_program() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys
+def code(path):
+    data = bytearray(open(path, "rb").read())
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    data[pe + 8:pe + 12] = bytes(4)             # COFF TimeDateStamp
+    data[pe + 24 + 64:pe + 24 + 68] = bytes(4)  # optional header CheckSum
+    return bytes(data)
+sys.exit(0 if code(sys.argv[1]) == code(sys.argv[2]) else 1)
+EOF
+}
+for program in $expected; do
+  case $program in *.exe) ;; *) continue ;; esac
+  x86_64-w64-mingw32-strip -o "$packages/stripped.exe" "$core/bin/$program"
+  same_program "$zip_dir/$program" "$packages/stripped.exe" || fail "$program in the ZIP is not the build's program, stripped"
+done
+if ((has_board)); then
+  echo "both programs are in the ZIP"
+else
+  echo "note: this build makes no JobBoard.exe, so the packages hold jobdb.exe alone"
+fi
+
+# ---- wine --------------------------------------------------------------------
+export WINEPREFIX=$out/wineprefix-setup WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A program started while wine is still shutting down the services of the one
+# before (for up to a few seconds after it ended) can find them gone: schtasks
+# then says the task scheduler is not running. So each step starts on an idle
+# wine and waits until its own programs, and the copy of itself that an NSIS
+# uninstaller runs from the temporary folder, have ended.
+settle() { wineserver -w; }
+win() { settle; wine "$@" | tr -d '\r'; }
+
+drive_c=$WINEPREFIX/drive_c
+program_dir=$drive_c/Program\ Files/JobBoard
+program_dir_win='C:\Program Files\JobBoard'
+board_win="$program_dir_win\\JobBoard.exe"
+menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
+alias_file=$drive_c/ProgramData/jobboard/aliases.ini
+task_file=$drive_c/windows/system32/tasks/JobBoard
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\JobBoard'
+
+# Prints a shortcut's show command, target path, working folder and
+# arguments, one a line, from its ShellLinkHeader, LinkInfo and StringData.
+lnk() {
+  python3 - "$1" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if len(data) < 0x4C or struct.unpack_from("<I", data, 0)[0] != 0x4C:
+    sys.exit(f"{sys.argv[1]}: not a shell link")
+flags = struct.unpack_from("<I", data, 0x14)[0]
+show = struct.unpack_from("<I", data, 0x3C)[0]
+pos = 0x4C
+if flags & 0x01:                                  # HasLinkTargetIDList
+    pos += 2 + struct.unpack_from("<H", data, pos)[0]
+target = ""
+if flags & 0x02:                                  # HasLinkInfo
+    size, header, info_flags, _, base = struct.unpack_from("<IIIII", data, pos)
+    if info_flags & 0x01:                         # VolumeIDAndLocalBasePath
+        end = data.index(b"\0", pos + base)
+        target = data[pos + base:end].decode("latin-1")
+    pos += size
+strings = {}
+unicode = bool(flags & 0x80)
+for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "workdir"), (0x20, "arguments"), (0x40, "icon")):
+    if flags & bit:
+        count = struct.unpack_from("<H", data, pos)[0]
+        pos += 2
+        width = 2 if unicode else 1
+        strings[name] = data[pos:pos + count * width].decode("utf-16-le" if unicode else "latin-1")
+        pos += count * width
+print(show)
+print(target)
+print(strings.get("workdir", ""))
+print(strings.get("arguments", ""))
+EOF
+}
+
+# A shortcut at $1 that starts the board in its folder with show command $2.
+check_link() {
+  [ -f "$1" ] || fail "no shortcut $1"
+  local show target workdir arguments
+  { read -r show; read -r target; read -r workdir; read -r arguments; } < <(lnk "$1")
+  [ "$target" = "$board_win" ] || fail "$1 starts '$target', not '$board_win'"
+  [ "$workdir" = "$program_dir_win" ] || fail "$1 starts in '$workdir', not '$program_dir_win'"
+  [ -z "$arguments" ] || fail "$1 passes the arguments '$arguments'"
+  [ "$show" = "$2" ] || fail "$1 has show command $show, not $2"
+  echo "$(basename "$(dirname "$1")")/$(basename "$1"): $target, show command $show"
+}
+
+# The scheduled task as wine's task scheduler stored it. Wine 8 keeps a
+# registered task's name, description and settings, but drops its triggers
+# and keeps its action empty; where they are kept they must be the daily
+# 06:00 maximised start.
+check_task() {
+  [ -f "$task_file" ] || fail "no scheduled task JobBoard ($task_file)"
+  python3 - "$task_file" "$board_win" "$program_dir_win" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+path, board, folder = sys.argv[1:]
+raw = open(path, "rb").read()
+text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8-sig")
+ns = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
+task = ET.fromstring(text)
+def fail(message):
+    sys.exit("scheduled task JobBoard: " + message)
+description = task.findtext("t:RegistrationInfo/t:Description", "", ns)
+if "Active Jobs board every morning at 06:00" not in description:
+    fail(f"not the board's task (description '{description}')")
+if task.findtext("t:Settings/t:Enabled", "", ns) != "true":
+    fail("not enabled")
+triggers = task.findall("t:Triggers/*", ns)
+execs = task.findall("t:Actions/t:Exec", ns)
+if triggers:
+    calendar = task.findall("t:Triggers/t:CalendarTrigger", ns)
+    if len(calendar) != 1 or len(triggers) != 1:
+        fail(f"triggers {[t.tag for t in triggers]}, not one daily CalendarTrigger")
+    if not calendar[0].findtext("t:StartBoundary", "", ns).endswith("T06:00:00"):
+        fail("does not start at 06:00")
+    if calendar[0].findtext("t:ScheduleByDay/t:DaysInterval", "", ns) != "1":
+        fail("does not run every day")
+    print("trigger: every day at 06:00")
+else:
+    print("note: wine registered the task JobBoard but did not keep its trigger (wine 8 drops a task's "
+          "triggers), so its daily 06:00 start is not checked here")
+if len(execs) != 1:
+    fail(f"{len(execs)} programs to run, not one")
+if len(execs[0]) or execs[0].text and execs[0].text.strip():
+    command = execs[0].findtext("t:Command", "", ns)
+    arguments = execs[0].findtext("t:Arguments", "", ns)
+    if not command.lower().endswith("\\cmd.exe") or arguments != f'/c start "" /max "{board}"':
+        fail(f"runs '{command} {arguments}', not the board maximised")
+    if execs[0].findtext("t:WorkingDirectory", "", ns) != folder:
+        fail("does not start in the program folder")
+    print(f"action: {command} {arguments}")
+else:
+    print("note: wine kept the task's action without its command (wine 8 drops what an action runs), "
+          "so what the task starts is not checked here")
+print("scheduled task JobBoard: registered, enabled, described as the board's")
+EOF
+}
+
+# jobdb check as installed, with the alias files as they are: "$1" is the
+# status it must end with, "$2" a text its output must hold.
+installed_check() {
+  local output status=0
+  settle
+  output=$(wine "$program_dir/jobdb.exe" check 2>&1 | tr -d '\r') || status=$?
+  [ "$status" = "$1" ] || { echo "$output" >&2; fail "the installed jobdb check ended with $status, not $1"; }
+  grep -qF -- "$2" <<<"$output" || { echo "$output" >&2; fail "the installed jobdb check did not say '$2'"; }
+  echo "jobdb check: $(head -n 1 <<<"$output")"
+}
+
+# Everything an install leaves in place ("$1": what it says about the task).
+check_installed() {
+  local file
+  for file in jobdb.exe aliases-example.ini Uninstall.exe $( ((has_board)) && echo JobBoard.exe); do
+    [ -f "$program_dir/$file" ] || fail "no $file in $program_dir"
+  done
+  for file in $expected; do
+    case $file in
+      *.exe) same_program "$program_dir/$file" "$zip_dir/$file" ;;
+      *) cmp -s "$program_dir/$file" "$zip_dir/$file" ;;
+    esac || fail "$program_dir/$file differs from the ZIP's"
+  done
+  echo "Program Files\\JobBoard: $(cd "$program_dir" && ls | xargs)"
+  local registration
+  registration=$(win reg query "$uninstall_key")
+  grep -qE "^ +DisplayName +REG_SZ +JobBoard \(Active Jobs\)$" <<<"$registration" \
+    && grep -qE "^ +DisplayVersion +REG_SZ +$version$" <<<"$registration" \
+    && grep -qF "UninstallString    REG_SZ    \"$program_dir_win\\Uninstall.exe\"" <<<"$registration" \
+    || { echo "$registration" >&2; fail "not registered in Add/Remove Programs as JobBoard $version"; }
+  echo "Add/Remove Programs: JobBoard (Active Jobs) $version"
+  check_link "$menu/JobBoard/Active Jobs.lnk" 1
+  check_link "$menu/StartUp/Active Jobs.lnk" 3
+  [ -f "$menu/JobBoard/Uninstall.lnk" ] || fail "no Uninstall entry in the Start menu"
+  check_task
+}
+
+# ---- The installed board, once ------------------------------------------------
+# Runs only when the package holds JobBoard.exe. Starts it as the Startup
+# shortcut does (maximised, in the program folder, on the alias file the
+# install left), on the caller's display or else a virtual one, and checks it
+# is still running a few seconds later. The upgrade after it must end it.
+board_pid=""
+xvfb_pid=""
+board_once() {
+  if ! ((has_board)); then
+    echo "note: no JobBoard.exe in this package: the installed board is not started"
+    return
+  fi
+  if [ -z "${DISPLAY:-}" ]; then
+    command -v Xvfb >/dev/null || fail "no display and no Xvfb to start the board on"
+    local n
+    for n in $(seq 90 120); do [ -e "/tmp/.X$n-lock" ] || break; done
+    Xvfb ":$n" -noreset -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    sleep 1
+  fi
+  settle
+  (cd "$program_dir" && exec wine start /max "$board_win") &
+  local i
+  for ((i = 0; i < 100; i++)); do
+    board_pid=$(pgrep -f -n "Program Files.JobBoard.JobBoard\.exe" || true)
+    [ -n "$board_pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$board_pid" ] || fail "the installed board did not start"
+  sleep 5
+  # Between 00:01 and 01:00 the board closes itself at its first refresh.
+  kill -0 "$board_pid" 2>/dev/null || fail "the installed board ended within 5 seconds (it closes itself between 00:01 and 01:00; now $(date +%T))"
+  echo "the installed board runs (process $board_pid)"
+}
+cleanup() {
+  if [ -n "$board_pid" ]; then kill "$board_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+step "a new wine prefix: $WINEPREFIX"
+rm -rf "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1 || true
+settle
+[ ! -e "$alias_file" ] || fail "the new prefix already has $alias_file"
+
+step "install: $(basename "$setup") /S"
+win "$setup" /S || fail "the silent install failed"
+settle
+check_installed
+cmp -s "$alias_file" "$core/packaging/windows/aliases-example.ini" \
+  || fail "$alias_file is not the example alias file"
+echo "ProgramData\\jobboard\\aliases.ini: the example"
+installed_check 1 "no [TarrowData] section in C:\\ProgramData\\jobboard\\aliases.ini"
+
+step "the example alias file, uncommented, naming a demo database"
+data=$out/setup-data
+rm -rf "$data"
+data_win="Z:${data//\//\\}"
+win "$program_dir/jobdb.exe" demo "$data_win" >/dev/null || fail "jobdb demo failed"
+# The section's three lines without their ';', the first Path set to the demo
+# folder: what someone setting up the PC does to the example.
+python3 - "$alias_file" "$data_win" <<'EOF'
+import re, sys
+path, folder = sys.argv[1:]
+text = open(path, "rb").read().decode("ascii")
+text, n = re.subn(r"^;(\[TarrowData\]|Driver=PARADOX)\r$", r"\1\r", text, flags=re.M)
+text, m = re.subn(r"^;Path=\\\\office\\tarrow\\data\r$", lambda _: "Path=" + folder + "\r", text, count=1, flags=re.M)
+if n != 2 or m != 1:
+    sys.exit("the example alias file has not the commented section it should")
+open(path, "wb").write(text.encode("ascii"))
+EOF
+cp "$alias_file" "$out/aliases-changed.ini"
+installed_check 0 "$data_win"
+
+step "the installed board once"
+board_once
+
+step "install again over it (an upgrade)"
+if [ -n "$board_pid" ]; then
+  # Not on an idle wine: the board keeps it busy until the setup program ends it.
+  wine "$setup" /S | tr -d '\r' || fail "installing over the earlier install failed"
+  for ((i = 0; i < 50; i++)); do kill -0 "$board_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$board_pid" 2>/dev/null && fail "the upgrade left the board running (process $board_pid)"
+  board_pid=""
+  echo "the upgrade ended the running board"
+else
+  win "$setup" /S || fail "installing over the earlier install failed"
+fi
+settle
+check_installed
+cmp -s "$alias_file" "$out/aliases-changed.ini" || fail "the upgrade changed $alias_file"
+echo "ProgramData\\jobboard\\aliases.ini: kept as changed"
+installed_check 0 "$data_win"
+
+step "uninstall: the registered uninstaller, /S"
+uninstaller=$(win reg query "$uninstall_key" /v UninstallString | sed -n 's/^ *UninstallString *REG_SZ *"\(.*\)"$/\1/p')
+[ -n "$uninstaller" ] || fail "no UninstallString"
+# As Add/Remove Programs runs it: the uninstaller copies itself to the
+# temporary folder, starts that copy and ends; settle waits for the copy.
+win "$uninstaller" /S || fail "the silent uninstall failed"
+settle
+[ ! -e "$program_dir" ] || fail "the uninstall left $program_dir: $(cd "$program_dir" && ls | xargs)"
+[ ! -e "$menu/JobBoard" ] || fail "the uninstall left the Start-menu folder"
+[ ! -e "$menu/StartUp/Active Jobs.lnk" ] || fail "the uninstall left the Startup shortcut"
+[ ! -e "$task_file" ] || fail "the uninstall left the scheduled task"
+if win reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall left the Add/Remove Programs entry"; fi
+echo "the programs, shortcuts, scheduled task and registration are gone"
+cmp -s "$alias_file" "$out/aliases-changed.ini" || fail "the uninstall changed or removed $alias_file"
+echo "ProgramData\\jobboard\\aliases.ini: kept as changed"
+
+step "done: setup program $(mb "$setup_size"), ZIP $(mb "$zip_size")"
