@@ -53,8 +53,10 @@ Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$runs/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 board_pid=""
+linux=""
 cleanup() {
   [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null || true
+  [ -n "$linux" ] && kill -- -"$linux" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
@@ -152,21 +154,33 @@ focus_box() {
   sleep 0.3
 }
 
-# Dates differ between the two systems' short formats (M/d/yyyy on wine's
-# en-US, Qt's own elsewhere): both become yyyy-mm-dd before comparing.
+# What the platforms give differently is made alike before comparing: the
+# short dates (M/d/yyyy on wine's en-US, "4 Dec 2026" from Qt's C locale)
+# become yyyy-mm-dd, the current cell's colours (the system's highlight) go,
+# and only the first ROWS rows count (the faces' heights decide how many
+# fit): normalise_rows FILE ROWS.
 normalise_rows() {
-  python3 - "$1" <<'EOF'
+  python3 - "$1" "$2" <<'EOF'
 import re, sys
-def iso(m):
-    a, b, y = m.group(1), m.group(2), m.group(3)
-    y = int(y) + (2000 if len(y) == 2 else 0)
-    return "%04d-%02d-%02d" % (y, int(a), int(b))
-for line in open(sys.argv[1], encoding="utf-8"):
-    print(re.sub(r"\b(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})\b", iso, line.rstrip("\n")))
+months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+def year(y):
+    return int(y) + (2000 if len(y) == 2 else 0)
+def numeric(m):
+    return "%04d-%02d-%02d" % (year(m.group(3)), int(m.group(1)), int(m.group(2)))
+def named(m):
+    return "%04d-%02d-%02d" % (year(m.group(3)), months.index(m.group(2)) + 1, int(m.group(1)))
+for line in open(sys.argv[1], encoding="utf-8").read().splitlines()[:int(sys.argv[2])]:
+    line = re.sub(r"\b(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})\b", numeric, line)
+    line = re.sub(r"\b(\d{1,2}) (" + "|".join(months) + r") (\d{4})\b", named, line)
+    print(re.sub(r"\[#[0-9a-f]{6} on #[0-9a-f]{6}([^\]]*) current\]", r"[highlight\1 current]", line))
 EOF
 }
 
 step "demo database"
+# A wine server started without a screen (the checks before this one) would
+# leave the board no window system: it starts anew here, on this screen.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 data=$runs/data
 win "$jobdb" demo "$data" >/dev/null
 write_alias "$data"
@@ -201,20 +215,19 @@ grep -q "struck" "$runs/normal.rows" || fail "no struck row on the demo board"
 grep -q "(lit)" "$runs/normal.rows" && grep -q "(unlit)" "$runs/normal.rows" || fail "the lamps do not show both states"
 if [ -x "$native" ]; then
   linux_rows=$runs/linux.rows
-  (
-    # Off the screen: its paints are the same, and it keeps clear of the
-    # Windows board's screen.
-    export QT_QPA_PLATFORM=offscreen
-    export XDG_CONFIG_HOME=$runs/linux-config
-    mkdir -p "$XDG_CONFIG_HOME/jobboard"
-    printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$data" >"$XDG_CONFIG_HOME/jobboard/aliases.ini"
-    JOBBOARD_ROWS_TRANSCRIPT=$linux_rows exec "${DAY[@]}" "$native"
-  ) >"$runs/linux.log" 2>&1 &
+  mkdir -p "$runs/linux-config/jobboard"
+  printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$data" >"$runs/linux-config/jobboard/aliases.ini"
+  # Off the screen (its paints are the same, and it keeps clear of the
+  # Windows board's screen), in a process group of its own to be stopped whole.
+  setsid env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$runs/linux-config" JOBBOARD_ROWS_TRANSCRIPT="$linux_rows" \
+    "${DAY[@]}" "$native" >"$runs/linux.log" 2>&1 &
   linux=$!
   # The Linux board's rows once it has painted after its first tick.
   sleep 7
   wait_until 30 "the Linux board's rows" test -s "$linux_rows"
-  kill "$linux" 2>/dev/null; pkill -P "$linux" 2>/dev/null || true; wait "$linux" 2>/dev/null || true
+  kill -- -"$linux" 2>/dev/null || true
+  wait "$linux" 2>/dev/null || true
+  linux=""
   reference=$linux_rows
   what="the Linux board"
 else
@@ -310,17 +323,25 @@ start_board wide
 wait_first_tick
 wait_until 30 "the rows" test -s "$runs/wide.rows"
 sleep 6
+cp "$runs/wide.rows" "$runs/wide-shown.rows"
 if [ -z "$reference" ]; then
-  reference=$runs/wide.rows
+  reference=$runs/wide-shown.rows
 fi
 double_click_board
 [ "$(wait_exit 30)" = 0 ] || fail "the board on the wide folder did not end with 0"
-diff <(normalise_rows "$runs/windows.rows") <(normalise_rows "$runs/wide.rows") >/dev/null \
+diff <(normalise_rows "$runs/windows.rows" 1000) <(normalise_rows "$runs/wide-shown.rows" 1000) >/dev/null \
   || fail "the board on $wide shows other rows than on $data"
 note "the same rows from $wide"
 
-diff -u <(normalise_rows "$reference") <(normalise_rows "$runs/windows.rows") >"$runs/rows.diff" \
+common=$(($(grep -c . "$reference") < lines ? $(grep -c . "$reference") : lines))
+((common > 5)) || fail "only $common rows to compare"
+diff -u <(normalise_rows "$reference" "$common") <(normalise_rows "$runs/windows.rows" "$common") >"$runs/rows.diff" \
   || { head -20 "$runs/rows.diff" >&2; fail "the Windows board's rows differ from $what's"; }
-note "rows: the Windows board shows what $what shows, row by row ($lines rows)"
+note "rows: the Windows board shows what $what shows, row by row ($common rows; it shows $lines, $what $(grep -c . "$reference"))"
+
+if [ -x "$bin/win32_repaint_bench.exe" ]; then
+  step "figures: repaints through GDI (printed, not judged)"
+  win "$bin/win32_repaint_bench.exe" 100 2>/dev/null | sed 's/^/  /'
+fi
 
 step "done: the Windows board under wine (first rows after $first_rows_ms ms)"

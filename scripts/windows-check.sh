@@ -78,7 +78,7 @@ build() {
   # -O2 as the project's own builds (GCC 12 at -O3 raises a false -Wrestrict
   # alarm in std::string), without debug information: it only slows the links.
   cmake -S . -B "$out/core" "${cmake_common[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DJOBBOARD_BUILD_GUI=OFF -DJOBBOARD_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
+    -DJOBBOARD_BUILD_GUI=OFF -DJOBBOARD_BUILD_BENCH=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
   cmake --build "$out/core" --parallel 2
 }
 

@@ -107,6 +107,7 @@ public:
         FontSpec font;
         Rgb colour;
         Rgb background;
+        bool current = false; // drawn as the focused grid's current cell
         bool operator==(const ShownCell&) const = default;
     };
     // Row by row, the cells of the last paint of rows.

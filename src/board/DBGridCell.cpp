@@ -66,7 +66,7 @@ DBGrid::ShownCell DBGrid::paintCell(Painter& p, const Column& column, const Rect
         p.drawText(rect.adjusted(2, 2, 0, 0), Painter::TextAlign::TopLeft, font.font, font.color, text);
     }
     p.popClip();
-    return {text, lampState, font.font, font.color, fill ? brush : systemColour(WindowRole)};
+    return {text, lampState, font.font, font.color, fill ? brush : systemColour(WindowRole), current};
 }
 
 } // namespace board

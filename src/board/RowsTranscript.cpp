@@ -33,6 +33,8 @@ std::string rowsTranscript(const DBGrid& grid)
                 out += " bold";
             if (cell.font.strikeOut)
                 out += " struck";
+            if (cell.current)
+                out += " current";
             out += ']';
         }
         out += '\n';

@@ -9,8 +9,8 @@ namespace board {
 
 // The rows the grid showed at its last paint as text, one line a row and a
 // tab between cells: each cell's text (a lamp as "(lit)" or "(unlit)"), then
-// in brackets its text colour, its background, and "bold" and "struck" when
-// its font is so. Two boards that show the same give the same transcript.
+// in brackets its text colour, its background, "bold" and "struck" when its
+// font is so, and "current" for the focused grid's current cell. Two boards that show the same give the same transcript.
 std::string rowsTranscript(const DBGrid& grid);
 
 // Keeps the file named by JOBBOARD_ROWS_TRANSCRIPT, if the environment names
