@@ -109,6 +109,8 @@ wait_until() {
 }
 
 window_says() { probe window | grep -qx "$1"; }
+# The board's window as the X server has it: WIDTHxHEIGHT+X+Y.
+x_geometry() { xwininfo -root -tree | sed -n 's/^ *0x[0-9a-f]* "Active Jobs": ([^)]*) *\([0-9x+-]*\) .*/\1/p' | head -n1; }
 board_ended() { [ -s "$runs/$board_name.status" ]; }
 no_box() { ! probe boxes >/dev/null; }
 exit_status() { wait "$board_pid" 2>/dev/null || true; board_pid=""; cat "$runs/$board_name.status"; }
@@ -181,6 +183,10 @@ step "demo database"
 # leave the board no window system: it starts anew here, on this screen.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+# No window manager runs on this screen: wine places the windows itself, as
+# Windows does, rather than leave them to a manager that never answers.
+win reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+wineserver -w 2>/dev/null || true
 data=$runs/data
 win "$jobdb" demo "$data" >/dev/null
 write_alias "$data"
@@ -204,6 +210,8 @@ grep -qx "$expected" "$runs/window.txt" || fail "not '$expected'"
 for line in "client 1384 1012" "caption 0" "border 0" "topmost 1" "maximized 0"; do
   grep -qx "$line" "$runs/window.txt" || fail "window: not '$line'"
 done
+[ "$(x_geometry)" = "1384x1012+$(((screen_w - 1384) / 2))+$(((screen_h - 1012) / 2))" ] \
+  || fail "on the screen the window is $(x_geometry)"
 note "first rows $first_rows_ms ms after the start (wine's own start included)"
 sleep 1
 import -window root "$runs/board.png"
@@ -302,6 +310,7 @@ probe window >"$runs/maximized.txt"
 for line in "rect 0 0 $screen_w $screen_h" "client $screen_w $screen_h" "maximized 1" "topmost 1"; do
   grep -qx "$line" "$runs/maximized.txt" || { cat "$runs/maximized.txt" >&2; fail "maximised: not '$line'"; }
 done
+[ "$(x_geometry)" = "${screen_w}x${screen_h}+0+0" ] || fail "on the screen the maximised window is $(x_geometry)"
 # The resizer scales the grid from its designed 1400 x 995 on 1384 x 1012.
 python3 - "$runs/maximized.txt" "$screen_w" "$screen_h" <<'EOF' || fail "the grid was not scaled to the screen"
 import sys

@@ -43,7 +43,7 @@ Win32FormWindow::Win32FormWindow(board::ShellServices& shell, jobdata::PendingBi
     using Form = board::TActiveJobsForm;
     registerWindowClass(kClassName, &ownedWindowProc<Win32FormWindow>, 0);
     // Borderless: the window is all client area, at the designed size.
-    CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
+    CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN,
                     0, 0, Form::kDesignSize.width, Form::kDesignSize.height, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!m_hwnd)
@@ -240,20 +240,6 @@ bool Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             info->ptMaxSize = {screen.right - screen.left, screen.bottom - screen.top};
         }
         return true;
-    }
-    case WM_WINDOWPOSCHANGING: {
-        // A maximised board stays on its whole screen, also where the window
-        // system would set it back (wine with no window manager).
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        RECT screen{};
-        if (IsZoomed(m_hwnd) && !(pos->flags & SWP_NOSIZE) && screenOf(m_hwnd, screen)) {
-            pos->x = screen.left;
-            pos->y = screen.top;
-            pos->cx = screen.right - screen.left;
-            pos->cy = screen.bottom - screen.top;
-            pos->flags &= ~static_cast<UINT>(SWP_NOMOVE);
-        }
-        return false;
     }
     case WM_SIZE:
         if (m_form && wParam != SIZE_MINIMIZED)

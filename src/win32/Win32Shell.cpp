@@ -90,25 +90,6 @@ void Win32Shell::hideBoard()
         ShowWindow(boardWindow(), SW_HIDE);
 }
 
-void Win32Shell::coverScreenWithoutWindowManager()
-{
-    // Windows gives a maximised board its whole screen (WM_GETMINMAXINFO);
-    // a window system that left it elsewhere (wine with no window manager)
-    // is put right here.
-    const HWND window = boardWindow();
-    if (!window || !IsZoomed(window))
-        return;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    RECT now{};
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) || !GetWindowRect(window, &now))
-        return;
-    const RECT& screen = monitor.rcMonitor;
-    if (!EqualRect(&now, &screen))
-        SetWindowPos(window, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void Win32Shell::runEventLoop()
 {
     MessagePump::run();

@@ -40,7 +40,7 @@ public:
     bool boardMinimized() const override;
     void showBoardNormal() override;
     void hideBoard() override;
-    void coverScreenWithoutWindowManager() override;
+    void coverScreenWithoutWindowManager() override {} // Windows places every window itself
     void runEventLoop() override;
     void endEventLoop() override;
     std::string className(const std::exception& e) const override;
