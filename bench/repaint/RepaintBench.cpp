@@ -9,7 +9,8 @@
 #include "FormWindow.h"
 #include "JobsDM.h"
 #include "QtProgramObjects.h"
-#include "ShellServices.h"
+#include "QuietShell.h"
+#include "RepaintFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,43 +30,8 @@
 
 namespace {
 
-// Every box returns at once; nothing is asked of the shell during a repaint.
-class QuietShell final : public board::ShellServices {
-public:
-    std::string title() const override { return "Active Jobs"; }
-    void information(const std::string& text) override { std::printf("information: %s\n", text.c_str()); }
-    void closeMainWindow() override {}
-    void restoreApplication() override {}
-    bool applicationMinimized() const override { return false; }
-    void reportError(const board::FailureReport& failure) override
-    {
-        std::printf("error (%s): %s\n", failure.cause.c_str(), failure.message.c_str());
-    }
-    void resolved(const std::string&) override {}
-};
-
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-    double best = 0;
-};
-
-Figures measure(int repaints, const std::function<void()>& once)
-{
-    for (int i = 0; i < 10; ++i)
-        once(); // warm the glyph caches and the canvas
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(repaints));
-    QElapsedTimer timer;
-    for (int i = 0; i < repaints; ++i) {
-        timer.start();
-        once();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
-    return {at(0.5), at(0.9), ms.front()};
-}
+using bench::Figures;
+using bench::measure;
 
 void waitUntil(const std::function<bool()>& done)
 {
@@ -125,7 +91,7 @@ int main(int argc, char** argv)
         file.write(("[TarrowData]\nDriver=PARADOX\nPath=" + folder + "\n").c_str());
     }
 
-    QuietShell shell;
+    bench::QuietShell shell;
     widgets::ProgramObjects objects; // built and let go as the program does
     objects.createBoard(shell).stopTimer();
     widgets::FormWindow* form = objects.window();

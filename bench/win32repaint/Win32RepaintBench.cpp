@@ -7,7 +7,8 @@
 #include "DemoDatabase.h"
 #include "JobsDM.h"
 #include "ProgramObjects.h"
-#include "ShellServices.h"
+#include "QuietShell.h"
+#include "RepaintFigures.h"
 #include "TableWriter.h"
 #include "WideText.h"
 #include "Win32FormWindow.h"
@@ -25,21 +26,6 @@
 
 namespace {
 
-// Every box returns at once; nothing is asked of the shell during a repaint.
-class QuietShell final : public board::ShellServices {
-public:
-    std::string title() const override { return "Active Jobs"; }
-    void information(const std::string& text) override { std::printf("information: %s\n", text.c_str()); }
-    void closeMainWindow() override {}
-    void restoreApplication() override {}
-    bool applicationMinimized() const override { return false; }
-    void reportError(const board::FailureReport& failure) override
-    {
-        std::printf("error (%s): %s\n", failure.cause.c_str(), failure.message.c_str());
-    }
-    void resolved(const std::string&) override {}
-};
-
 void pumpFor(DWORD ms)
 {
     const DWORD end = GetTickCount() + ms;
@@ -53,29 +39,8 @@ void pumpFor(DWORD ms)
     }
 }
 
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-    double best = 0;
-};
-
-Figures measure(int repaints, const std::function<void()>& once)
-{
-    for (int i = 0; i < 10; ++i)
-        once(); // warm the font caches and the canvas
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    std::vector<double> ms;
-    for (int i = 0; i < repaints; ++i) {
-        QueryPerformanceCounter(&start);
-        once();
-        QueryPerformanceCounter(&end);
-        ms.push_back(static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart));
-    }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
-    return {at(0.5), at(0.9), ms.front()};
-}
+using bench::Figures;
+using bench::measure;
 
 } // namespace
 
@@ -99,7 +64,7 @@ int main(int argc, char** argv)
     const std::string aliases = folder + "\\aliases.ini";
     std::ofstream(aliases) << "[TarrowData]\nDriver=PARADOX\nPath=" << folder << "\n";
 
-    QuietShell shell;
+    bench::QuietShell shell;
     board::ProgramObjects<win32::Win32FormWindow> objects;
     objects.createBoard(shell).stopTimer();
     win32::Win32FormWindow* form = objects.window();

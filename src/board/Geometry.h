@@ -36,4 +36,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The part of `a` inside `b`: no width or height when they do not meet.
+inline Rect intersected(const Rect& a, const Rect& b)
+{
+    const int left = a.left > b.left ? a.left : b.left, top = a.top > b.top ? a.top : b.top;
+    const int right = a.right() < b.right() ? a.right() : b.right();
+    const int bottom = a.bottom() < b.bottom() ? a.bottom() : b.bottom();
+    return {left, top, right >= left ? right - left + 1 : 0, bottom >= top ? bottom - top + 1 : 0};
+}
+
 } // namespace board

@@ -1,6 +1,7 @@
 #include "GdiPainter.h"
 
 #include "GdiFonts.h"
+#include "Outline.h"
 #include "WideText.h"
 
 #include <algorithm>
@@ -67,22 +68,9 @@ void GdiPainter::strokeRect(const board::Rect& rect, board::Rgb colour, LineStyl
         FrameRect(m_dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
         return;
     }
-    // Round the outline from the top left corner: one on, two off.
     GdiFlush();
-    int step = 0;
     const std::uint32_t argb = colour.argb();
-    const auto dot = [&](int x, int y) {
-        if (step++ % 3 == 0)
-            put(x, y, argb);
-    };
-    for (int x = rect.left; x <= rect.right(); ++x)
-        dot(x, rect.top);
-    for (int y = rect.top + 1; y <= rect.bottom(); ++y)
-        dot(rect.right(), y);
-    for (int x = rect.right() - 1; x >= rect.left; --x)
-        dot(x, rect.bottom());
-    for (int y = rect.bottom() - 1; y > rect.top; --y)
-        dot(rect.left, y);
+    board::strokeOutline(rect, style, [&](int x, int y) { put(x, y, argb); });
 }
 
 void GdiPainter::drawText(const board::Rect& box, TextAlign align, const board::FontSpec& font, board::Rgb colour,
@@ -121,14 +109,7 @@ void GdiPainter::put(int x, int y, std::uint32_t argb)
 
 void GdiPainter::pushClip(const board::Rect& rect)
 {
-    board::Rect clip = rect;
-    if (!m_clips.empty()) {
-        const board::Rect& outer = m_clips.back();
-        const int left = std::max(clip.left, outer.left), top = std::max(clip.top, outer.top);
-        const int right = std::min(clip.right(), outer.right()), bottom = std::min(clip.bottom(), outer.bottom());
-        clip = {left, top, std::max(0, right - left + 1), std::max(0, bottom - top + 1)};
-    }
-    m_clips.push_back(clip);
+    m_clips.push_back(m_clips.empty() ? rect : board::intersected(rect, m_clips.back()));
     applyClip();
 }
 

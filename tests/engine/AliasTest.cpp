@@ -157,6 +157,20 @@ struct SearchCase {
     std::vector<std::string> paths;
 };
 
+// Each case's environment gives its paths, in order.
+template <std::size_t N>
+void expectSearchPaths(const SearchCase (&cases)[N])
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto getenv = [&](const char* name) -> std::optional<std::string> {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        EXPECT_EQ(AliasConfig::searchPaths(getenv), c.paths);
+    }
+}
+
 TEST(AliasSearchPaths, UserFolderComesFromXdgConfigHomeElseHome)
 {
 #ifdef _WIN32
@@ -174,14 +188,7 @@ TEST(AliasSearchPaths, UserFolderComesFromXdgConfigHomeElseHome)
          {"/home/ann/.config/jobboard/aliases.ini", system}},
         {"neither", {}, {system}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto getenv = [&](const char* name) -> std::optional<std::string> {
-            const auto it = c.environment.find(name);
-            return it == c.environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-        };
-        EXPECT_EQ(AliasConfig::searchPaths(getenv), c.paths);
-    }
+    expectSearchPaths(cases);
 #endif
 }
 
@@ -199,14 +206,7 @@ TEST(AliasSearchPaths, WindowsLooksInTheRoamingThenTheCommonApplicationData)
          {"D:\\Gemeinsame Daten\\jobboard\\aliases.ini"}},
         {"neither", {}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto getenv = [&](const char* name) -> std::optional<std::string> {
-            const auto it = c.environment.find(name);
-            return it == c.environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-        };
-        EXPECT_EQ(AliasConfig::searchPaths(getenv), c.paths);
-    }
+    expectSearchPaths(cases);
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "RasterPainter.h"
 
+#include "Outline.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -50,21 +52,7 @@ void RasterPainter::drawLine(board::Point from, board::Point to, board::Rgb colo
 
 void RasterPainter::strokeRect(const board::Rect& rect, board::Rgb colour, LineStyle style)
 {
-    // Round the outline from the top left corner; dotted: one on, two off.
-    int step = 0;
-    const auto dot = [&](int x, int y) {
-        if (style == LineStyle::Solid || step % 3 == 0)
-            put(x, y, colour.argb());
-        ++step;
-    };
-    for (int x = rect.left; x <= rect.right(); ++x)
-        dot(x, rect.top);
-    for (int y = rect.top + 1; y <= rect.bottom(); ++y)
-        dot(rect.right(), y);
-    for (int x = rect.right() - 1; x >= rect.left; --x)
-        dot(x, rect.bottom());
-    for (int y = rect.bottom() - 1; y > rect.top; --y)
-        dot(rect.left, y);
+    board::strokeOutline(rect, style, [&](int x, int y) { put(x, y, colour.argb()); });
 }
 
 void RasterPainter::drawText(const board::Rect& box, TextAlign align, const board::FontSpec& font, board::Rgb colour,
@@ -89,14 +77,7 @@ void RasterPainter::drawBitmap(board::Point topLeft, const board::Bitmap& bitmap
 
 void RasterPainter::pushClip(const board::Rect& rect)
 {
-    board::Rect clip = rect;
-    if (!m_clips.empty()) {
-        const board::Rect& outer = m_clips.back();
-        const int left = std::max(clip.left, outer.left), top = std::max(clip.top, outer.top);
-        const int right = std::min(clip.right(), outer.right()), bottom = std::min(clip.bottom(), outer.bottom());
-        clip = {left, top, std::max(0, right - left + 1), std::max(0, bottom - top + 1)};
-    }
-    m_clips.push_back(clip);
+    m_clips.push_back(m_clips.empty() ? rect : board::intersected(rect, m_clips.back()));
 }
 
 void RasterPainter::popClip()
