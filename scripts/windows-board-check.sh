@@ -72,10 +72,14 @@ today=$(date +%F)
 DAY=(faketime -f "@$today 10:00:00")
 export FAKETIME_DONT_FAKE_MONOTONIC=1
 
+# write_alias FOLDER [LINE]: the alias naming FOLDER, with LINE added.
 write_alias() {
   local folder=$WINEPREFIX/drive_c/ProgramData/jobboard
   mkdir -p "$folder"
-  printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=%s\r\n' "$(winpath "$1")" >"$folder/aliases.ini"
+  {
+    printf '[TarrowData]\r\nDriver=PARADOX\r\nPath=%s\r\n' "$(winpath "$1")"
+    [ -z "${2:-}" ] || printf '%s\r\n' "$2"
+  } >"$folder/aliases.ini"
 }
 
 # start_board NAME [clock...] [-- wine args...]: starts the board behind the
@@ -145,12 +149,12 @@ box_text() {
 }
 box_open() { probe boxes 2>/dev/null | grep -q "^$1	"; }
 
-# Gives the keyboard to the box captioned $1 with a click inside it, off
-# its button (there is no window manager to do it).
-focus_box() {
+# Gives the keyboard to the window (a box, a dialog) captioned $1 with a
+# click inside it, off its controls (there is no window manager to do it).
+focus_window() {
   local id X Y WIDTH HEIGHT SCREEN
   id=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
-  [ -n "$id" ] || fail "no window for the box '$1'"
+  [ -n "$id" ] || fail "no window captioned '$1'"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   xdotool mousemove $((X + 5)) $((Y + 5)) click 1
   sleep 0.3
@@ -295,12 +299,38 @@ note "box: $text"
 [[ "$text" =~ ^Exception\ EngineError\ in\ module\ JobBoard\.exe\ at\ [0-9A-Fa-f]+\.\\n ]] \
   || fail "start-up failure text: '$text'"
 window_says "visible 1" && fail "the board is shown after a start-up failure"
-focus_box "Application Error"
+focus_window "Application Error"
 xdotool key Return
 status=$(wait_exit 30)
 [ "$status" = 1 ] || fail "the start-up failure ended with $status"
 mv "$runs/aliases.ini.away" "$WINEPREFIX/drive_c/ProgramData/jobboard/aliases.ini"
 note "exit 1 after OK"
+
+step "an alias that names a user: the login dialog"
+write_alias "$data" "USER NAME=workshop"
+login_open() { [ -n "$(xdotool search --onlyvisible --name '^Database Login$' 2>/dev/null)" ]; }
+start_board login
+wait_until 60 "the login dialog" login_open
+window_says "visible 1" && fail "the board is shown before the login"
+focus_window "Database Login"
+xdotool type --delay 30 workshop
+xdotool key Tab
+xdotool type --delay 30 secret
+xdotool key Return
+wait_first_tick
+double_click_board
+[ "$(wait_exit 30)" = 0 ] || fail "the board after a login did not end with 0"
+note "user and password given: the board starts"
+start_board cancelled
+wait_until 60 "the login dialog" login_open
+focus_window "Database Login"
+xdotool key Escape
+wait_until 30 "the Application Error box after a cancelled login" box_open "Application Error"
+note "cancelled: $(box_text "Application Error")"
+focus_window "Application Error"
+xdotool key Return
+[ "$(wait_exit 30)" = 1 ] || fail "a cancelled login did not end with 1"
+write_alias "$data"
 
 step "started maximised"
 start_board maximized -- start /wait /max "$(winpath "$board")"
