@@ -279,18 +279,24 @@ board_once() {
     export DISPLAY=":$n"
     sleep 1
   fi
+  # A wine server from the steps before has no screen to give the board.
   settle
-  (cd "$program_dir" && exec wine start /max "$board_win") &
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  # On the day's 10:00 (the board closes itself in the hour after midnight),
+  # maximised as the Startup shortcut starts it.
+  (cd "$program_dir" && FAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "@$(date +%F) 10:00:00" \
+     wine start /wait /max "$board_win") >/dev/null 2>&1 &
   local i
   for ((i = 0; i < 100; i++)); do
-    board_pid=$(pgrep -f -n "Program Files.JobBoard.JobBoard\.exe" || true)
+    # The board itself, not the start command that names it.
+    board_pid=$(pgrep -f -n "^C:.Program Files.JobBoard.JobBoard\.exe" || true)
     [ -n "$board_pid" ] && break
     sleep 0.1
   done
   [ -n "$board_pid" ] || fail "the installed board did not start"
-  sleep 5
-  # Between 00:01 and 01:00 the board closes itself at its first refresh.
-  kill -0 "$board_pid" 2>/dev/null || fail "the installed board ended within 5 seconds (it closes itself between 00:01 and 01:00; now $(date +%T))"
+  sleep 8
+  kill -0 "$board_pid" 2>/dev/null || fail "the installed board ended within 8 seconds"
   echo "the installed board runs (process $board_pid)"
 }
 cleanup() {
