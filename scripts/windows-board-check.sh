@@ -11,8 +11,10 @@
 #      board with exit status 0;
 #   5. the nightly close at 00:30, exit status 0;
 #   6. no alias: the "Application Error" box, and exit status 1 after OK;
-#   7. started maximised: the window and its grid fill the screen;
-#   8. a data folder whose name has letters outside ASCII.
+#   7. an alias that names a user: the login dialog, given and cancelled;
+#   8. started maximised: the window and its grid fill the screen;
+#   9. started minimised: nothing shows until the first tick;
+#  10. a data folder whose name has letters outside ASCII.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
 # where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe.
@@ -353,6 +355,19 @@ import -window root "$runs/maximized.png"
 double_click_board
 wait_exit 30 >/dev/null
 note "fills the screen; the grid scaled"
+
+step "started minimised"
+# As a shortcut set to "Run: Minimized" starts it: show command 7 (wine's
+# own start /min gives 2).
+start_board minimized -- "$probe_exe" start 7 "$(winpath "$board")"
+window_exists() { probe window >/dev/null; }
+wait_until 60 "the board's window" window_exists
+window_says "visible 0" || { probe window >&2; fail "a board started minimised is shown before its first tick"; }
+wait_until 30 "the first tick to show the board" window_says "visible 1"
+window_says "topmost 1" || fail "the board shown by the first tick is not on top"
+double_click_board
+wait_exit 30 >/dev/null
+note "hidden until the first tick, then shown on top"
 
 step "a data folder with letters outside ASCII"
 wide=$runs/Aufträge

@@ -6,12 +6,17 @@
 //   boardprobe boxes    each box that is open: its caption, then its text
 //                       with its line breaks written as "\n"
 //   boardprobe screen   the size of the whole desktop
+//   boardprobe start SHOW PROGRAM
+//                       starts PROGRAM with the show command SHOW as Windows
+//                       gives it from a shortcut (7: minimised, not active),
+//                       waits for it and ends with its exit status
 //
 // Exit status 0 when the window asked about is there, 1 when it is not.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,29 @@ int screen()
     return 0;
 }
 
+int start(int show, const char* program)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, program, -1, nullptr, 0);
+    std::wstring command(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, program, -1, command.data(), n);
+    command = L"\"" + std::wstring(command.c_str()) + L"\"";
+    STARTUPINFOW info{};
+    info.cb = sizeof info;
+    info.dwFlags = STARTF_USESHOWWINDOW;
+    info.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &info, &process)) {
+        std::fprintf(stderr, "cannot start %s\n", program);
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 2;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +144,8 @@ int main(int argc, char** argv)
         return boxes();
     if (what == "screen")
         return screen();
-    std::fprintf(stderr, "usage: boardprobe window|boxes|screen\n");
+    if (what == "start" && argc == 4)
+        return start(std::atoi(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: boardprobe window|boxes|screen|start SHOW PROGRAM\n");
     return 2;
 }
