@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "NativePath.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -131,6 +132,21 @@ void indexesRemembering(const paradox::ParadoxTable& store, const std::vector<pa
 
 } // namespace
 
+std::string indexRefusal(const paradox::IndexInfo& index)
+{
+    if (!index.problem.empty())
+        return index.problem;
+    if (index.fields.empty())
+        return "its fields are not known";
+    if (index.descending
+        || std::any_of(index.descendingFields.begin(), index.descendingFields.end(), [](bool d) { return d; }))
+    {
+        const std::string flags = paradox::indexFlagsText(index);
+        return "it sorts descending" + (flags == "-" ? std::string() : " (its header's flags: " + flags + ")");
+    }
+    return {};
+}
+
 std::string missingIndexDetail(const paradox::ParadoxTable& store, const std::vector<paradox::IndexInfo>& indexes,
                                const std::vector<std::string>& wanted, const paradox::SourceOpener& opener)
 {
@@ -139,13 +155,14 @@ std::string missingIndexDetail(const paradox::ParadoxTable& store, const std::ve
         return text;
     const int position = store.fieldIndex(wanted.front()) + 1; // 0: the header names no such field
     for (const auto& ix : indexes) {
-        if (ix.primary || ix.problem.empty())
+        const std::string refusal = indexRefusal(ix);
+        if (ix.primary || refusal.empty())
             continue;
         const bool couldFit = ix.fields.empty()
             ? (position > 0 && positionInName(ix.file) == position) || positionInName(ix.file) == 0
             : beginsWith(ix.fields, wanted);
         if (couldFit)
-            addLine(text, ix.file + " cannot serve as the index: " + ix.problem);
+            addLine(text, ix.file + " cannot serve as the index: " + refusal);
     }
     if (position == 0)
         addLine(text, missingFieldDetail(store, indexes, wanted.front(), opener));

@@ -9,10 +9,14 @@
 
 namespace engine {
 
+// Why an index cannot keep a table's order: what kept it from being read, no
+// fields known for it, or a descending order; empty when it can.
+std::string indexRefusal(const paradox::IndexInfo& index);
+
 // What lies behind an open that finds no index for its fields: the index
 // files beside the table that could have been that index and cannot be used
-// (unreadable, truncated, damaged, their tree file missing), one line each.
-// Empty when there is none.
+// (unreadable, truncated, damaged, their tree file missing, descending), one
+// line each. Empty when there is none.
 std::string missingIndexDetail(const paradox::ParadoxTable& store, const std::vector<paradox::IndexInfo>& indexes,
                                const std::vector<std::string>& wanted, const paradox::SourceOpener& opener);
 

@@ -145,11 +145,7 @@ std::optional<paradox::IndexInfo> Table::chooseIndex(const paradox::ParadoxTable
     const std::vector<std::string> wanted = splitNames(m_indexFieldNames);
     if (wanted.empty())
         return std::nullopt; // the primary key's order, or the records' own
-    auto usable = [](const paradox::IndexInfo& ix) {
-        // Descending indexes are passed over, and so is one whose fields are unknown.
-        return ix.problem.empty() && !ix.fields.empty() && !ix.descending
-            && std::none_of(ix.descendingFields.begin(), ix.descendingFields.end(), [](bool d) { return d; });
-    };
+    auto usable = [](const paradox::IndexInfo& ix) { return indexRefusal(ix).empty(); };
     auto startsWith = [&wanted](const paradox::IndexInfo& ix) {
         if (ix.fields.size() < wanted.size())
             return false;

@@ -187,7 +187,11 @@ TEST_F(JobdbOnData, EachStartFailureIsPrintedAsTheStartUpMessage)
              spec.indexes = {{{"DueDate"}, "", false, true}}; // descending only
              f.put("OrderHead", buildTable(spec, {}));
          },
-         [](const JobFolder&) { return std::string("JobsTable: No index for fields 'DueDate'"); }},
+         // The descending index is named, and why it cannot serve.
+         [](const JobFolder&) {
+             return std::string("JobsTable: No index for fields 'DueDate'\n"
+                                "OrderHead.X05 cannot serve as the index: it sorts descending (its header's flags: descending)");
+         }},
         {"an options column missing",
          [](JobFolder& f, jobdata::DataModuleSettings&) {
              TableSpec spec = demo::optionsTableSpec();
@@ -207,7 +211,13 @@ TEST_F(JobdbOnData, EachStartFailureIsPrintedAsTheStartUpMessage)
             const Outcome r = run(command, settings);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, fault.message(folder) + ".\n");
+            // The message's first line ends with a period; its detail, on the
+            // lines after it, as it is.
+            const std::string message = fault.message(folder);
+            const std::size_t lineEnd = message.find('\n');
+            EXPECT_EQ(r.err, lineEnd == std::string::npos
+                                 ? message + ".\n"
+                                 : message.substr(0, lineEnd) + "." + message.substr(lineEnd) + "\n");
             EXPECT_EQ(jobdata::JobsDM, nullptr);
         }
     }

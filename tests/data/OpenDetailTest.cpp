@@ -119,6 +119,13 @@ std::vector<DetailCase> detailCases()
          unusable + "unreadable: ", "OrderHead.X05"},
         {"the due-date index damaged", [](JobFolder& f) { fileOf(f, "OrderHead.X05")[0x21] = 0; }, noIndex,
          unusable + "unreadable: ", "not a Paradox"},
+        // The index's flags byte: descending, whatever else is set beside it.
+        {"the due-date index flagged descending", [](JobFolder& f) { fileOf(f, "OrderHead.X05")[0x55] = 0x10; },
+         noIndex, unusable + "it sorts descending (its header's flags: descending)", ""},
+        {"the due-date index flagged 0x7F", [](JobFolder& f) { fileOf(f, "OrderHead.X05")[0x55] = 0x7F; }, noIndex,
+         unusable + "it sorts descending", "unique"},
+        {"the due-date index flagged 0xFF", [](JobFolder& f) { fileOf(f, "OrderHead.X05")[0x55] = 0xFF; },
+         noIndex, unusable + "it sorts descending", "unique"},
         {"the due-date index without its tree", [](JobFolder& f) { f.opener.files.erase(f.pathOf("OrderHead.Y05")); },
          noIndex, unusable + "its tree file is missing", ""},
         {"no due-date index at all",
