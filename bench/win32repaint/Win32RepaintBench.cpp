@@ -6,11 +6,11 @@
 #include "ActiveJobsForm.h"
 #include "DemoDatabase.h"
 #include "JobsDM.h"
+#include "NativePath.h"
 #include "ProgramObjects.h"
 #include "QuietShell.h"
 #include "RepaintFigures.h"
 #include "TableWriter.h"
-#include "WideText.h"
 #include "Win32FormWindow.h"
 
 #include <windows.h>
@@ -50,8 +50,8 @@ int main(int argc, char** argv)
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::string folder = win32::narrow(temp) + "win32_repaint_bench_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(win32::widen(folder).c_str(), nullptr);
+    const std::string folder = paradox::utf8FromWide(temp) + "win32_repaint_bench_" + std::to_string(GetCurrentProcessId());
+    std::filesystem::create_directory(paradox::pathFromUtf8(folder));
     const std::int32_t today = demo::localToday();
     auto jobs = demo::demoJobs(today);
     for (auto row : demo::generatedJobs(400, today, 7u)) {
@@ -95,6 +95,6 @@ int main(int argc, char** argv)
     }
     objects.destroy();
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(win32::widen(folder)), ec);
+    std::filesystem::remove_all(paradox::pathFromUtf8(folder), ec);
     return 0;
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The text in UTF-16 as code page `codePage` reads it; empty when it is not
 // valid there and `strict` asks for valid text.
-std::wstring wideFrom(const std::string& text, UINT codePage, bool strict)
+std::wstring wideFrom(std::string_view text, UINT codePage, bool strict)
 {
     if (text.size() > INT_MAX)
         throw std::length_error("a path longer than Windows allows");
@@ -39,6 +39,11 @@ std::filesystem::path pathFromUtf8(const std::string& text)
     if (wide.empty())
         wide = wideFrom(text, CP_ACP, false);
     return std::filesystem::path(std::move(wide));
+}
+
+std::wstring wideFromUtf8(std::string_view text)
+{
+    return wideFrom(text, CP_UTF8, false);
 }
 
 std::string utf8FromWide(std::wstring_view wide)

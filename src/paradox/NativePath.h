@@ -39,9 +39,12 @@ std::string stemOf(const std::string& path);
 std::string extensionOf(const std::string& path);
 
 #ifdef _WIN32
-// Text from the wide-character calls (the command line, the environment) as
-// UTF-8; a lone surrogate becomes U+FFFD.
+// Text from the wide-character calls (the command line, the environment, a
+// window's text) as UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8FromWide(std::wstring_view wide);
+// UTF-8 text for the wide-character calls; bytes that are not UTF-8 become
+// U+FFFD.
+std::wstring wideFromUtf8(std::string_view text);
 #endif
 
 } // namespace paradox

@@ -1,6 +1,6 @@
 #include "GdiFonts.h"
 
-#include "WideText.h"
+#include "NativePath.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -38,7 +38,7 @@ const GdiFonts::Entry& GdiFonts::entry(const board::FontSpec& spec) const
     // A family left empty is the system's own face, as a window's default font.
     LOGFONTW lf = defaultGuiFont();
     if (!spec.family.empty()) {
-        const std::wstring face = widen(spec.family);
+        const std::wstring face = paradox::wideFromUtf8(spec.family);
         const std::size_t n = std::min(face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
         std::wmemcpy(lf.lfFaceName, face.data(), n);
         lf.lfFaceName[n] = L'\0';
@@ -74,7 +74,7 @@ int GdiFonts::height(const board::FontSpec& font) const
 
 int GdiFonts::advance(const board::FontSpec& font, std::string_view utf8) const
 {
-    const std::wstring text = widen(utf8);
+    const std::wstring text = paradox::wideFromUtf8(utf8);
     if (text.empty())
         return 0;
     const HGDIOBJ old = SelectObject(m_measure, entry(font).font);
@@ -91,7 +91,7 @@ board::FontSpec GdiFonts::messageFont()
     board::FontSpec spec{"Tahoma", 11, false, false};
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         const LOGFONTW& lf = metrics.lfMessageFont;
-        spec.family = narrow(lf.lfFaceName);
+        spec.family = paradox::utf8FromWide(lf.lfFaceName);
         spec.pixelHeight = lf.lfHeight < 0 ? static_cast<int>(-lf.lfHeight) : static_cast<int>(lf.lfHeight);
         spec.bold = lf.lfWeight >= FW_BOLD;
     }

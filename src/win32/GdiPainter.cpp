@@ -1,8 +1,8 @@
 #include "GdiPainter.h"
 
 #include "GdiFonts.h"
+#include "NativePath.h"
 #include "Outline.h"
-#include "WideText.h"
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ void GdiPainter::strokeRect(const board::Rect& rect, board::Rgb colour, LineStyl
 void GdiPainter::drawText(const board::Rect& box, TextAlign align, const board::FontSpec& font, board::Rgb colour,
                           std::string_view utf8)
 {
-    const std::wstring text = widen(utf8);
+    const std::wstring text = paradox::wideFromUtf8(utf8);
     if (text.empty() || box.width <= 0 || box.height <= 0)
         return;
     SelectObject(m_dc, m_fonts.font(font));

@@ -2,7 +2,7 @@
 
 #include "BoxText.h"
 #include "MessagePump.h"
-#include "WideText.h"
+#include "NativePath.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -112,7 +112,7 @@ void Win32BoxHost::layOut(Box& box, const std::string& text) const
     const int buttonTop = bodyBottom + kMargin;
     const int clientHeight = buttonTop + kButtonHeight + kMargin;
 
-    const std::wstring wide = widen(shown);
+    const std::wstring wide = paradox::wideFromUtf8(shown);
     SetWindowTextW(box.text, wide.c_str());
     MoveWindow(box.text, textLeft, top, textWidth, textHeight, TRUE);
     MoveWindow(box.ok, (clientWidth - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight, TRUE);
@@ -142,7 +142,7 @@ void Win32BoxHost::run(const std::string& caption, const std::string& text, Kind
     Box box;
     box.id = ++m_last;
     box.kind = kind;
-    const std::wstring title = widen(caption);
+    const std::wstring title = paradox::wideFromUtf8(caption);
     const HWND owner = m_owner && IsWindow(m_owner) ? m_owner : nullptr;
     CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, 0, 0, 200, 100, owner, nullptr,
                     GetModuleHandleW(nullptr), &box);

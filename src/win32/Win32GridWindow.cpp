@@ -1,7 +1,7 @@
 #include "Win32GridWindow.h"
 
 #include "GdiPainter.h"
-#include "WideText.h"
+#include "NativePath.h"
 
 #include <windowsx.h>
 
@@ -65,7 +65,7 @@ std::string Win32GridWindow::shortDate(std::int64_t year, unsigned month, unsign
     wchar_t text[128];
     if (year >= 1601 && year <= 30827
         && GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, text, 128) > 0)
-        return narrow(text);
+        return paradox::utf8FromWide(text);
     // Outside what Windows can write: the date as numbers.
     return std::to_string(year) + "-" + (month < 10 ? "0" : "") + std::to_string(month) + "-" + (day < 10 ? "0" : "")
         + std::to_string(day);

@@ -2,7 +2,7 @@
 
 #include "GdiFonts.h"
 #include "MessagePump.h"
-#include "WideText.h"
+#include "NativePath.h"
 #include "WindowClass.h"
 
 #include <vector>
@@ -48,7 +48,7 @@ std::string textOf(HWND control)
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(control, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    const std::string utf8 = narrow(text);
+    const std::string utf8 = paradox::utf8FromWide(text);
     SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
     return utf8;
 }
@@ -84,8 +84,8 @@ std::optional<engine::Login> askLogin(const std::string& databaseName)
         return c;
     };
     const int editWidth = width - 2 * margin - labelWidth;
-    add(L"STATIC", L"Database: " + widen(databaseName), SS_LEFT | SS_NOPREFIX, margin, margin, width - 2 * margin,
-        line - 6, 0);
+    add(L"STATIC", L"Database: " + paradox::wideFromUtf8(databaseName), SS_LEFT | SS_NOPREFIX, margin, margin,
+        width - 2 * margin, line - 6, 0);
     add(L"STATIC", L"&User Name:", SS_LEFT, margin, margin + line + 3, labelWidth, line - 6, 0);
     const HWND user = add(L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, margin + labelWidth, margin + line,
                           editWidth, line - 4, kUserId);

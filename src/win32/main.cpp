@@ -1,8 +1,8 @@
 // The job board: shows the workshop's active jobs on a wall screen.
 
+#include "NativePath.h"
 #include "PlatformInit.h"
 #include "ShowState.h"
-#include "WideText.h"
 #include "Win32Shell.h"
 
 #include <windows.h>
@@ -22,6 +22,6 @@ int main()
         path.resize(path.size() * 2);
     }
     const board::SystemShowState showState;
-    win32::Win32Shell shell(win32::narrow(path), showState);
+    win32::Win32Shell shell(paradox::utf8FromWide(path), showState);
     return shell.run();
 }

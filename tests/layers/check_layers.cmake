@@ -17,7 +17,7 @@ set(reach_data           "engine;paradox;text")
 set(reach_board          "data;engine;text")
 set(reach_qt             "board;data;engine;text")
 set(reach_app            "board;data;engine;qt")
-set(reach_win32          "board;data;engine;text")
+set(reach_win32          "board;data;engine;paradox;text")
 
 set(qt_free_folders text paradox paradox_writer engine data board win32)
 

@@ -54,6 +54,9 @@ TEST(NativePath, TextBecomesThePathItNamesAndComesBackUnchanged)
         EXPECT_EQ(path.native(), standardPath(c.utf8).native());
 #ifdef _WIN32
         EXPECT_EQ(path.native(), c.wide);
+        // Text, not a path, goes the same way both ways.
+        EXPECT_EQ(paradox::wideFromUtf8(c.utf8), c.wide);
+        EXPECT_EQ(paradox::utf8FromWide(c.wide), c.utf8);
 #endif
         EXPECT_EQ(utf8FromPath(path), c.utf8);
         EXPECT_EQ(text(path.u8string()), c.utf8);
@@ -69,6 +72,8 @@ TEST(NativePath, TextThatIsNotUtf8IsKeptAsTheSystemHadIt)
         GTEST_SKIP() << "the ANSI code page here is " << GetACP() << ", not 1252";
     EXPECT_EQ(pathFromUtf8(latin1).native(), L"Auftr\u00E4ge");
     EXPECT_EQ(utf8FromPath(pathFromUtf8(latin1)), "Aufträge");
+    // As text, bytes that are not UTF-8 are shown as what they are not.
+    EXPECT_EQ(paradox::wideFromUtf8(latin1), L"Auftr\uFFFDge");
 #else
     // Paths are bytes here: whatever they are, they pass untouched.
     EXPECT_EQ(pathFromUtf8(latin1).native(), latin1);
