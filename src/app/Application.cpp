@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "FailureReport.h"
 
 #include <exception>
 
@@ -18,11 +17,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        const board::FailureReport failure = board::failureReport(e, std::string());
-        m_boxes.error(failure.message, failure.detail, failure.identity);
+        m_boxes.escaped(&e);
     } catch (...) {
-        const std::string message = "Unknown failure";
-        m_boxes.error(message, {}, "text:" + message);
+        m_boxes.escaped(nullptr);
     }
     return false;
 }

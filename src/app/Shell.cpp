@@ -1,7 +1,6 @@
 #include "Shell.h"
 
 #include "Application.h"
-#include "ClassName.h"
 #include "FormWindow.h"
 #include "JobsDM.h"
 #include "LoginDialog.h"
@@ -69,9 +68,5 @@ void Shell::endEventLoop()
     QTimer::singleShot(0, &m_app, [] { QCoreApplication::exit(0); });
 }
 
-std::string Shell::className(const std::exception& e) const
-{
-    return board::className(e);
-}
 
 } // namespace app

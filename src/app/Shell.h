@@ -41,7 +41,6 @@ public:
     void coverScreenWithoutWindowManager() override;
     void runEventLoop() override;
     void endEventLoop() override;
-    std::string className(const std::exception& e) const override;
 
 private:
     Application& m_app;

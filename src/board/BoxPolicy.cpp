@@ -1,6 +1,7 @@
 #include "BoxPolicy.h"
 
 #include "ErrorText.h"
+#include "FailureReport.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -26,6 +27,17 @@ void BoxPolicy::run(const std::string& caption, const std::string& text, BoxHost
 void BoxPolicy::information(const std::string& text)
 {
     run(m_title, text, BoxHost::Kind::Information, {}, {});
+}
+
+void BoxPolicy::escaped(const std::exception* failure)
+{
+    if (failure) {
+        const FailureReport report = failureReport(*failure, std::string());
+        error(report.message, report.detail, report.identity);
+    } else {
+        const std::string message = "Unknown failure";
+        error(message, {}, "text:" + message);
+    }
 }
 
 std::string BoxPolicy::errorText(const std::string& message, const std::string& detail)

@@ -3,6 +3,7 @@
 #include "BoxHost.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // itself once that cause has gone (closeErrors).
     void error(const std::string& message, const std::string& detail, const std::string& identity,
                const std::string& cause = {});
+    // A failure that escaped the handler of an event, as the event loop
+    // reports it: null when it was not a std::exception ("Unknown failure").
+    void escaped(const std::exception* failure);
     // The text such a box shows.
     static std::string errorText(const std::string& message, const std::string& detail);
     // Closes the open error boxes of one cause, as if answered.

@@ -2,6 +2,7 @@
 
 #include "ActiveJobsForm.h"
 #include "BoxPolicy.h"
+#include "ClassName.h"
 #include "EngineError.h"
 #include "ErrorText.h"
 
@@ -50,7 +51,7 @@ bool Program::start()
         if (TActiveJobsForm* board = m_platform.board())
             board->stopTimer();
         const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
-        m_boxes.applicationError(m_platform.className(e), m_module, where, e.what(),
+        m_boxes.applicationError(className(e), m_module, where, e.what(),
                                  engineError ? engineError->detail() : std::string());
         m_platform.destroyObjects(); // the board, if it was made, and the band texts
         return false;

@@ -3,7 +3,6 @@
 #include "ShellServices.h"
 #include "ShowState.h"
 
-#include <exception>
 #include <string>
 
 namespace board {
@@ -36,8 +35,6 @@ public:
     virtual void runEventLoop() = 0;
     // Asks the loop to end; it ends once the request is taken.
     virtual void endEventLoop() = 0;
-    // The failure's class name without its namespaces ("EngineError").
-    virtual std::string className(const std::exception& e) const = 0;
 };
 
 // The process: creates the board and then the data module, shows the board

@@ -1,8 +1,6 @@
 #include "Win32Shell.h"
 
-#include "ClassName.h"
 #include "Colour.h"
-#include "FailureReport.h"
 #include "MessagePump.h"
 #include "Win32LoginDialog.h"
 
@@ -26,15 +24,7 @@ Win32Shell::Win32Shell(const std::string& executablePath, const board::ShowState
     board::setSystemColourSource(&windowsColour);
     // A failure that escapes a window's handler is shown in the error box and
     // the loop goes on.
-    setEscapeReport([this](const std::exception* e) {
-        if (e) {
-            const board::FailureReport failure = board::failureReport(*e, std::string());
-            m_boxes.error(failure.message, failure.detail, failure.identity);
-        } else {
-            const std::string message = "Unknown failure";
-            m_boxes.error(message, {}, "text:" + message);
-        }
-    });
+    setEscapeReport([this](const std::exception* e) { m_boxes.escaped(e); });
 }
 
 Win32Shell::~Win32Shell()
@@ -100,9 +90,5 @@ void Win32Shell::endEventLoop()
     MessagePump::quit();
 }
 
-std::string Win32Shell::className(const std::exception& e) const
-{
-    return board::className(e);
-}
 
 } // namespace win32

@@ -43,7 +43,6 @@ public:
     void coverScreenWithoutWindowManager() override {} // Windows places every window itself
     void runEventLoop() override;
     void endEventLoop() override;
-    std::string className(const std::exception& e) const override;
 
 private:
     HWND boardWindow() const;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,31 @@ TEST(BoxPolicy, AnInformationBoxShowsTheTextAsGivenUnderTheTitle)
     EXPECT_EQ(host.shown[0].text, "Form Height = 1012 Width = 1384");
     EXPECT_EQ(host.shown[0].kind, board::BoxHost::Kind::Information);
     EXPECT_EQ(boxes.openCount(), 0);
+}
+
+// A failure that escaped an event's handler: its message in the error box,
+// one box while it repeats; something that is no std::exception as
+// "Unknown failure".
+TEST(BoxPolicy, AnEscapedFailureIsShownAsTheLoopReportsIt)
+{
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    boxes.setTitle("Jobboard");
+    const std::runtime_error escaped("'Pink' is not a valid integer value");
+    bool first = true;
+    host.whileOpen = [&](board::BoxHost::Id) {
+        if (!first)
+            return;
+        first = false;
+        boxes.escaped(&escaped); // the same failure again: no second box
+        boxes.escaped(nullptr);
+    };
+    boxes.escaped(&escaped);
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].text, "'Pink' is not a valid integer value.");
+    EXPECT_EQ(host.shown[0].kind, board::BoxHost::Kind::Error);
+    EXPECT_EQ(host.shown[0].caption, "Jobboard");
+    EXPECT_EQ(host.shown[1].text, "Unknown failure.");
 }
 
 TEST(BoxPolicy, OneFailureIsOneBoxWithItsLatestWording)

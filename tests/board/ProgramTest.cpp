@@ -54,7 +54,6 @@ public:
             inLoop();
     }
     void endEventLoop() override { steps.push_back("end loop"); }
-    std::string className(const std::exception&) const override { return "EngineError"; }
 
     BoardObjects objects;
     bool boardFails = false;
