@@ -79,15 +79,6 @@ Win32BoxHost::Box* Win32BoxHost::find(Id id) const
     return nullptr;
 }
 
-std::vector<HWND> Win32BoxHost::openWindows() const
-{
-    std::vector<HWND> windows;
-    for (const Box* b : m_open)
-        if (!b->done)
-            windows.push_back(b->m_hwnd);
-    return windows;
-}
-
 void Win32BoxHost::layOut(Box& box, const std::string& text) const
 {
     // The text as it is shown, broken where the board's rule breaks it.
@@ -126,14 +117,14 @@ void Win32BoxHost::layOut(Box& box, const std::string& text) const
     InvalidateRect(box.m_hwnd, nullptr, TRUE);
 }
 
-void Win32BoxHost::enableAround(bool enable, const Box* except) const
+void Win32BoxHost::disableAround(const Box* except) const
 {
     // While a box waits, the board and every older box take no input.
     if (m_owner)
-        EnableWindow(m_owner, enable ? TRUE : FALSE);
+        EnableWindow(m_owner, FALSE);
     for (const Box* b : m_open)
         if (b != except && b->m_hwnd)
-            EnableWindow(b->m_hwnd, enable ? TRUE : FALSE);
+            EnableWindow(b->m_hwnd, FALSE);
 }
 
 void Win32BoxHost::run(const std::string& caption, const std::string& text, Kind kind,
@@ -158,7 +149,7 @@ void Win32BoxHost::run(const std::string& caption, const std::string& text, Kind
     SendMessageW(box.ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     layOut(box, text);
 
-    enableAround(false, &box);
+    disableAround(&box);
     m_open.push_back(&box);
     MessagePump::addDialog(box.m_hwnd);
     ShowWindow(box.m_hwnd, SW_SHOW);

@@ -32,15 +32,12 @@ public:
     void setText(Id box, const std::string& text) override;
     void close(Id box) override;
 
-    // The boxes open now, oldest first.
-    std::vector<HWND> openWindows() const;
-
     struct Box;
 
 private:
     Box* find(Id id) const;
     void layOut(Box& box, const std::string& text) const;
-    void enableAround(bool enable, const Box* except) const;
+    void disableAround(const Box* except) const;
 
     HWND m_owner = nullptr;
     GdiFonts m_fonts;

@@ -32,7 +32,6 @@ public:
 
     board::TActiveJobsForm& form() { return *m_form; }
     HWND hwnd() const { return m_hwnd; }
-    HWND button1() const { return m_button1; }
     Win32GridWindow& jobsGrid() { return *m_grid; }
 
     // board::BoardWindow.

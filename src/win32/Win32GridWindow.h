@@ -23,7 +23,6 @@ public:
 
     HWND hwnd() const { return m_hwnd; }
     board::DBGrid& grid() { return m_grid; }
-    const GdiFonts& fonts() const { return m_fonts; }
 
     // board::GridHost.
     board::Size gridSize() const override;
