@@ -55,20 +55,11 @@ void writeJobDatabase(const std::string& folder, std::size_t rows, const std::st
     runForked([&] { writeDatabaseHere(folder, rows, aliasFile); }, "write the job database");
 }
 
-TickCost measureTick(const std::string& aliasFile)
+namespace {
+
+template <class Tick>
+TickCost measureOne(testsupport::CountingOpener& files, const Tick& tick)
 {
-    testsupport::CountingOpener files;
-    jobdata::DataModuleSettings settings;
-    settings.aliasFiles = std::vector<std::string>{aliasFile};
-    settings.opener = &files;
-    jobdata::TJobsDM dm(settings);
-    // The first show: the colours, then the board's filter.
-    board::resetAndLoadBands(dm.OptionsTable);
-    board::listActiveJobs(dm.JobsTable);
-    // The tick's reads of the data, in its order.
-    auto tick = [&] { board::tickReads(dm.OptionsTable, dm.JobsTable); };
-    tick();
-    tick();
     files.reset();
     TickCost cost;
     // Reading the counters is itself a read: what one look costs is taken off.
@@ -88,8 +79,32 @@ TickCost measureTick(const std::string& aliasFile)
     cost.orderOpens = files.opensOf("OrderHead.DB");
     cost.otherOpens = files.opens() - cost.optionsOpens - cost.orderOpens;
     cost.listings = files.listings;
-    board::BandColours.release();
     return cost;
+}
+
+} // namespace
+
+TickCosts measureTicks(const std::string& aliasFile)
+{
+    testsupport::CountingOpener files;
+    jobdata::DataModuleSettings settings;
+    settings.aliasFiles = std::vector<std::string>{aliasFile};
+    settings.opener = &files;
+    jobdata::TJobsDM dm(settings);
+    // The first show: the colours, then the board's filter.
+    board::resetAndLoadBands(dm.OptionsTable);
+    board::listActiveJobs(dm.JobsTable);
+    // The tick's reads of the data, in its order.
+    auto tick = [&] { board::tickReads(dm.OptionsTable, dm.JobsTable); };
+    TickCosts costs;
+    for (int k = 0; k < 40 && (costs.quiet.rchar < 0 || costs.whole.rchar < 0); ++k) {
+        const TickCost cost = measureOne(files, tick);
+        TickCost& kept = dm.JobsTable.lastRefreshRead() ? costs.whole : costs.quiet;
+        if (cost.rchar > kept.rchar)
+            kept = cost;
+    }
+    board::BandColours.release();
+    return costs;
 }
 
 } // namespace bench

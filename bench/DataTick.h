@@ -23,8 +23,16 @@ struct TickCost {
 // trace in this process's memory.
 void writeJobDatabase(const std::string& folder, std::size_t rows, const std::string& aliasFile);
 
-// Opens the database as the board's start-up and first show do, runs a few
-// ticks, and measures the last.
-TickCost measureTick(const std::string& aliasFile);
+// What an unchanged tick costs: one whose look at the files finds them as
+// they were (`quiet`, the most any such tick read), and the one that still
+// reads the order table whole (`whole`, every FullReadEvery-th).
+struct TickCosts {
+    TickCost quiet;
+    TickCost whole;
+};
+
+// Opens the database as the board's start-up and first show do, then runs
+// and measures ticks until it has seen both kinds.
+TickCosts measureTicks(const std::string& aliasFile);
 
 } // namespace bench

@@ -80,7 +80,9 @@ ProgramCosts measurePrograms(const std::string& table, const std::string& work, 
         writeJobDatabase(folder, rows, aliasFile);
         measureDump(table, costs);
         measureJobs(config, costs);
-        costs.tick = measureTick(aliasFile);
+        const TickCosts ticks = measureTicks(aliasFile);
+        costs.tick = ticks.quiet;
+        costs.wholeTick = ticks.whole;
     } catch (const std::exception& e) {
         costs.problem += e.what();
     }

@@ -17,7 +17,8 @@ struct ProgramCosts {
     double pxOverDump = -1;  // median over the pairs of pxlib's time / the dump's
     long jobsPeakKiB = -1;   // `jobdb jobs`: the largest peak of its runs
     double jobsMs = -1;
-    TickCost tick;
+    TickCost tick;           // an unchanged tick that reads no table whole
+    TickCost wholeTick;      // the unchanged tick that does (every FullReadEvery-th)
     std::string problem;     // what could not be measured, if anything
 };
 

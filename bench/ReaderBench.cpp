@@ -534,12 +534,16 @@ void printPrograms(const std::vector<Result>& results)
         return number(r.programs.tick.orderOpens, "%.0f") + " / " + number(r.programs.tick.otherOpens, "%.0f");
     });
     printRow("tick: folder listings", results, [](const Result& r) { return number(r.programs.tick.listings, "%.0f"); });
-    printRow("tick: bytes read (rchar)", results, [](const Result& r) {
+    printRow("tick: bytes read (rchar), unchanged", results, [](const Result& r) {
         return r.programs.tick.rchar < 0 ? std::string("-") : withCommas(static_cast<std::size_t>(r.programs.tick.rchar));
     });
     printRow("tick: bytes from storage (read_bytes)", results, [](const Result& r) {
         return r.programs.tick.readBytes < 0 ? std::string("-")
                                              : withCommas(static_cast<std::size_t>(r.programs.tick.readBytes));
+    });
+    printRow("tick: bytes read (rchar), the 12th (read whole)", results, [](const Result& r) {
+        return r.programs.wholeTick.rchar < 0 ? std::string("-")
+                                              : withCommas(static_cast<std::size_t>(r.programs.wholeTick.rchar));
     });
     printRow("tick: rchar / .DB size", results, [](const Result& r) {
         return r.programs.tick.rchar < 0 || r.dbBytes == 0
@@ -683,6 +687,12 @@ int main(int argc, char** argv)
                         withCommas(r.rows).c_str(), r.open.median / r.pageCache.median,
                         r.readFloor.median / r.pageCache.median, r.refreshSame.median / r.pageCache.median,
                         r.programs.tick.optionsOpens);
+            std::printf("  %7s rows: an unchanged tick reads %s bytes (target at most 65,536); the 12th, read "
+                        "whole, %s\n",
+                        withCommas(r.rows).c_str(),
+                        r.programs.tick.rchar < 0 ? "-" : withCommas(static_cast<std::size_t>(r.programs.tick.rchar)).c_str(),
+                        r.programs.wholeTick.rchar < 0 ? "-"
+                                                       : withCommas(static_cast<std::size_t>(r.programs.wholeTick.rchar)).c_str());
             if (r.rows >= 100000)
                 std::printf("  %7s rows: refresh, nothing changed %.2f ms (target under 15 ms); one record changed "
                             "%.2f ms (target under 20 ms); page-cache read %.2f ms\n",

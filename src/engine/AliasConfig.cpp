@@ -48,6 +48,25 @@ std::string join(const std::vector<std::string>& items)
     return out;
 }
 
+// An optional whole-number setting of the alias's section.
+int wholeNumber(const IniFile& ini, const std::string& alias, const char* key, const std::string& file,
+                int fallback, int least, int most)
+{
+    const auto text = ini.value(alias, key);
+    if (!text || text->empty())
+        return fallback;
+    long long value = 0;
+    bool digits = text->size() <= 9;
+    for (const char c : *text) {
+        digits = digits && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+    }
+    if (!digits || value < least || value > most)
+        throw EngineError("Alias '" + alias + "' in " + file + ": " + key + "=" + *text + " is not a whole number from "
+                          + std::to_string(least) + " to " + std::to_string(most));
+    return static_cast<int>(value);
+}
+
 std::optional<std::string> readText(const std::string& path)
 {
     std::error_code ec;
@@ -110,6 +129,8 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         if (alias.driver != "PARADOX")
             throw EngineError("Alias '" + name + "' in " + file + " names the driver '" + *driver
                               + "'; only PARADOX is available");
+        alias.fullReadEvery = wholeNumber(ini, name, "FullReadEvery", file, 12, 1, 10000);
+        alias.readTimeoutSeconds = wholeNumber(ini, name, "ReadTimeout", file, 10, 1, 3600);
         const auto path = ini.value(name, "Path");
         if (!path || path->empty())
             throw EngineError("Alias '" + name + "' in " + file + " names no folder (Path=)");

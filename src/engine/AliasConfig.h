@@ -15,6 +15,12 @@ struct Alias {
     std::string path;     // the folder of the tables
     std::map<std::string, std::string> params; // every key of its section, upper-cased
     std::string file;     // the alias file it came from
+    // How its tables are read (both optional in the alias's section):
+    // FullReadEvery=N: a table whose files show no sign of a write is still
+    // read whole at every Nth refresh (1: at every refresh);
+    // ReadTimeout=S: seconds a read may go unanswered before it is given up.
+    int fullReadEvery = 12;
+    int readTimeoutSeconds = 10;
 };
 
 // Reads aliases from jobboard/aliases.ini: first the user's configuration
@@ -24,6 +30,8 @@ struct Alias {
 //   [TarrowData]
 //   Driver=PARADOX
 //   Path=/srv/jobs
+//   FullReadEvery=12
+//   ReadTimeout=10
 class AliasConfig {
 public:
     using Getenv = std::function<std::optional<std::string>(const char* name)>;

@@ -78,6 +78,11 @@ Table::Opened Table::openStore()
                 break;
             }
         opened.path = paradox::joinPath(folder, fileName);
+        try {
+            opened.look = paradox::lookAtFamily(opened.path, opener);
+        } catch (const paradox::ParadoxError&) {
+            // the open reports what is wrong; the next refresh reads whole
+        }
         paradox::ReadOptions options = m_readOptions;
         m_guard.setInner(&opener);
         options.opener = &m_guard;
@@ -101,6 +106,8 @@ void Table::adopt(Opened opened)
     m_layout = std::move(opened.layout);
     makeFields(opened.bindings);
     m_mustReopen = false;
+    m_lastLook = std::move(opened.look);
+    m_quietRefreshes = 0;
 }
 
 void Table::open()
@@ -135,6 +142,7 @@ void Table::close()
     m_cursor = RowCursor{};
     m_paintRow = -1;
     m_mustReopen = false;
+    m_lastLook.reset();
     if (was)
         notify(DataEvent::ActiveChanged);
 }

@@ -9,6 +9,7 @@
 #include "ParadoxTable.h"
 #include "RowCursor.h"
 #include "RowKey.h"
+#include "TableFamily.h"
 
 #include <memory>
 #include <optional>
@@ -61,7 +62,17 @@ public:
     // or the previous. When the table's layout or its index files changed, it
     // is opened again as open() does (binding, index, filter) and the same job
     // stays current. Throws EngineError; the table then keeps its last rows.
+    //
+    // A refresh first looks at what a write moves (the headers and sizes of
+    // the table's files, see paradox::lookAtFamily) and reads the table
+    // whole only when that moved since the look before the last whole read,
+    // when a read since met a block the file no longer holds, and otherwise
+    // at every Nth refresh (the alias's FullReadEvery, 1: every refresh). A
+    // refresh that does not read keeps the rows as the last one would have
+    // found them unchanged.
     void refresh();
+    // Whether the last refresh read the table whole.
+    bool lastRefreshRead() const { return m_lastRefreshRead; }
 
     int recordCount() const { return m_cursor.count(); }
     bool isEmpty() const { return m_cursor.empty(); }
@@ -115,6 +126,7 @@ private:
         std::optional<paradox::IndexInfo> index;
         RowKeyLayout layout;
         std::vector<Binding> bindings;
+        std::optional<paradox::FamilyLook> look; // taken before the store read
     };
     // The current job as values, so that it can be found again in another layout.
     struct JobValues {
@@ -135,6 +147,8 @@ private:
     std::optional<JobValues> valuesOf(std::size_t record) const;
     int findJob(const JobValues& job) const;
     void dropRows();
+    std::optional<paradox::FamilyLook> lookAtFiles() const;
+    bool quietSinceLastRead(const std::optional<paradox::FamilyLook>& look);
     int positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                              std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const;
     const FilterExpression* activeFilter() const;
@@ -177,6 +191,11 @@ private:
     // rows are gone and every refresh opens the table again until one binds.
     bool m_mustReopen = false;
     bool m_readingFacts = false; // readFacts() is running (see there)
+    // The look at the files taken before the last whole read, and the
+    // refreshes since that did not read.
+    std::optional<paradox::FamilyLook> m_lastLook;
+    int m_quietRefreshes = 0;
+    bool m_lastRefreshRead = false;
 
     std::vector<DataSource*> m_sources;
 };

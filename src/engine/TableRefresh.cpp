@@ -67,29 +67,62 @@ int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const
     return at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
 }
 
+std::optional<paradox::FamilyLook> Table::lookAtFiles() const
+{
+    if (m_database->alias().fullReadEvery <= 1)
+        return std::nullopt;
+    try {
+        return paradox::lookAtFamily(m_storePath, m_database->opener());
+    } catch (const paradox::ParadoxError&) {
+        return std::nullopt; // the whole read says what is wrong
+    }
+}
+
+// Whether this refresh can do without reading the table: its files look as
+// they did before the last whole read, no read since found the file moved
+// on, and that read was not too many refreshes ago.
+bool Table::quietSinceLastRead(const std::optional<paradox::FamilyLook>& look)
+{
+    if (!look || !m_lastLook || !(*look == *m_lastLook) || m_store->changeSeen()
+        || m_quietRefreshes + 1 >= m_database->alias().fullReadEvery)
+        return false;
+    ++m_quietRefreshes;
+    return true;
+}
+
 void Table::refresh()
 {
     if (!active())
         throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
     const int place = m_cursor.placeInWindow();
     const bool hadCurrent = m_cursor.current() >= 0;
+    const std::size_t ob = m_layout.orderBytes();
+    const bool keyed = m_store->header().kind == paradox::FileKind::KeyedTable;
     std::uint32_t currentRecord = 0;
-    std::optional<JobValues> job;
+    std::vector<std::uint8_t> orderKey, identity;
     if (hadCurrent) {
         currentRecord = m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
-        job = valuesOf(currentRecord);
+        orderKey.assign(keyOf(currentRecord), keyOf(currentRecord) + ob);
+        identity = identityOf(currentRecord);
     }
+
+    const std::optional<paradox::FamilyLook> look = m_mustReopen ? std::nullopt : lookAtFiles();
+    m_lastRefreshRead = !quietSinceLastRead(look);
+    if (!m_lastRefreshRead) {
+        // Nothing to read: the rows stay, and settle as an unchanged read leaves them.
+        m_cursor.reposition(positionAfterRefresh(orderKey, identity, currentRecord, hadCurrent, keyed, false), place);
+        notify(DataEvent::DataSetChanged);
+        return;
+    }
+    m_lastLook.reset();
+    m_quietRefreshes = 0;
+
+    std::optional<JobValues> job;
+    if (hadCurrent)
+        job = valuesOf(currentRecord);
     if (m_mustReopen) {
         reopen(job, place);
         return;
-    }
-
-    const std::size_t ob = m_layout.orderBytes();
-    std::vector<std::uint8_t> orderKey, identity;
-    const bool keyed = m_store->header().kind == paradox::FileKind::KeyedTable;
-    if (hadCurrent) {
-        orderKey.assign(keyOf(currentRecord), keyOf(currentRecord) + ob);
-        identity = identityOf(currentRecord);
     }
 
     paradox::RefreshResult result;
@@ -132,6 +165,7 @@ void Table::refresh()
         }
         return;
     }
+    m_lastLook = look;
     notify(DataEvent::DataSetChanged);
 }
 

@@ -378,6 +378,7 @@ void ParadoxTable::commit(Pass& pass, RefreshResult* result)
         m_codePage = CodePage::forTable(m_header.codePage, m_header.hasCodePage, m_header.sortOrderName);
     }
     m_headerBytes.swap(m_newHeaderBytes);
+    m_changeSeen = false;
     if (result) {
         result->changed = pass.headerChanged || !m_pendingBlocks.empty();
         result->layoutChanged = layoutChanged;

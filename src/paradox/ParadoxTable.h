@@ -118,6 +118,10 @@ public:
     // sink throws leaves the last state in place.
     RefreshResult refresh(RecordSink* sink = nullptr);
 
+    // A read since the last accepted one met a block that no longer holds
+    // the accepted state: the file moved on, whatever its headers say.
+    bool changeSeen() const { return m_changeSeen; }
+
 private:
     // A block of the chain as accepted: 16 bytes, whatever the block size.
     struct Block {
@@ -163,6 +167,7 @@ private:
     mutable std::vector<std::uint8_t> m_scanWindow;
     mutable bool m_holdMemo = false;                // a sink is reading: keep the memo file open
     mutable std::unique_ptr<HeldMemo> m_heldMemo;   // the memo file, open while a sink reads values
+    mutable bool m_changeSeen = false;              // see changeSeen()
 
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.

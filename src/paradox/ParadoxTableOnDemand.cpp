@@ -51,8 +51,10 @@ const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
         const auto present = static_cast<std::uint32_t>(got > from ? std::min<std::size_t>(bs, got - from) : 0);
         const std::uint8_t* bytes = m_loadBuffer.data() + from;
         const bool same = present == block.present && dataBlockDigest(std::span(bytes, present), rs) == block.digest;
-        if (k == 0 && !same)
+        if (k == 0 && !same) {
+            m_changeSeen = true;
             throw StaleBlockError(m_path, first);
+        }
         if (same) {
             const std::uint8_t* kept = m_cache.put(at, block.number, block.digest, bytes);
             if (k == 0)
@@ -80,8 +82,10 @@ void ParadoxTable::scan(RecordSink& sink) const
     for (const Block& block : m_chain) {
         BlockWindow::Block got;
         if (block.number > blocksInFile || !window.fetch(block.number, got) || got.present != block.present
-            || dataBlockDigest(std::span(got.bytes, got.present), rs) != block.digest)
+            || dataBlockDigest(std::span(got.bytes, got.present), rs) != block.digest) {
+            m_changeSeen = true;
             throw StaleBlockError(m_path, block.number);
+        }
         for (std::uint32_t s = 0; s < block.count; ++s)
             sink.record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
     }

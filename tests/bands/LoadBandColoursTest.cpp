@@ -1,6 +1,7 @@
 #include "BandColours.h"
 #include "Commands.h"
 #include "DemoDatabase.h"
+#include "JobFolder.h"
 #include "JobsDM.h"
 #include "MemoryOpener.h"
 #include "TableWriter.h"
@@ -27,7 +28,8 @@ class BandDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ofstream(m_dir / "aliases.ini") << "[TarrowData]\nDriver=PARADOX\nPath=" << m_dir.string() << "\n";
+        std::ofstream(m_dir / "aliases.ini") << "[TarrowData]\nDriver=PARADOX\nPath=" << m_dir.string() << "\n"
+                                             << testsupport::kReadWholeEveryRefresh;
         for (const auto& [ext, bytes] : paradox::writer::buildTable(demo::orderTableSpec(), demo::demoJobs(kToday)))
             m_folder.files[(m_dir / ("OrderHead" + ext)).string()] = bytes;
         BandColours.release();

@@ -112,7 +112,7 @@ TEST_F(JobsModule, FieldsAndSourcesAreFoundByNameWithoutRegardToCase)
 TEST_F(JobsModule, ReadsTheFolderOnDiskAndSeesItRewritten)
 {
     // No opener: the module reads the real files, as the board does.
-    JobFolder folder;
+    JobFolder folder{kReadWholeEveryRefresh};
     demo::writeDemoDatabase(folder.dataFolder, kToday, paradox::writer::kFixedUpdateTime);
     jobdata::DataModuleSettings settings = folder.settings();
     settings.opener = nullptr;

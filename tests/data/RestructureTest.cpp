@@ -76,7 +76,7 @@ protected:
         ASSERT_EQ(current(m_open.table, "OrderNo"), "TM04");
     }
 
-    JobFolder m_folder;
+    JobFolder m_folder{kReadWholeEveryRefresh};
     OpenJobs m_open{m_folder};
     const Names m_listed{"TM05", "TM02", "TM04", "TM01"};
     const Names m_names{"Eyre", "Bell", "Dunn", "Ashworth"};

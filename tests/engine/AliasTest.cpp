@@ -92,6 +92,12 @@ TEST_F(AliasFiles, EachFaultIsReportedWithWhereItWasFound)
         {"the system file's fault is reported against it", "[Accounts]\nDriver=PARADOX\nPath={DATA}\n",
          "[TarrowData]\nDriver=PARADOX\nPath={GONE}\n",
          "The folder '{GONE}' of alias 'TarrowData' ({SYSTEM}) does not exist"},
+        {"a read setting that is no number", "[TarrowData]\nDriver=PARADOX\nPath={DATA}\nFullReadEvery=often\n",
+         std::nullopt, "Alias 'TarrowData' in {USER}: FullReadEvery=often is not a whole number from 1 to 10000"},
+        {"a read setting of nought", "[TarrowData]\nDriver=PARADOX\nPath={DATA}\nFullReadEvery=0\n", std::nullopt,
+         "Alias 'TarrowData' in {USER}: FullReadEvery=0 is not a whole number from 1 to 10000"},
+        {"a time limit out of range", "[TarrowData]\nDriver=PARADOX\nPath={DATA}\nReadTimeout=-5\n", std::nullopt,
+         "Alias 'TarrowData' in {USER}: ReadTimeout=-5 is not a whole number from 1 to 3600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +155,18 @@ TEST_F(AliasFiles, EveryKeyOfTheSectionIsKeptUpperCased)
     const std::map<std::string, std::string> expected = {
         {"DRIVER", "PARADOX"}, {"PATH", m_data}, {"USER NAME", "Fred"}, {"LANGDRIVER", "ascii"}};
     EXPECT_EQ(alias.params, expected);
+}
+
+TEST_F(AliasFiles, TheReadSettingsHaveDefaultsAndTakeTheSectionsValues)
+{
+    writeFiles("[TarrowData]\nDriver=PARADOX\nPath={DATA}\n", std::nullopt);
+    const auto plain = AliasConfig::find("TarrowData", files());
+    EXPECT_EQ(plain.fullReadEvery, 12);
+    EXPECT_EQ(plain.readTimeoutSeconds, 10);
+    writeFiles("[TarrowData]\nDriver=PARADOX\nPath={DATA}\nfullreadevery=1\nReadTimeout=30\n", std::nullopt);
+    const auto set = AliasConfig::find("TarrowData", files());
+    EXPECT_EQ(set.fullReadEvery, 1);
+    EXPECT_EQ(set.readTimeoutSeconds, 30);
 }
 
 struct SearchCase {

@@ -190,7 +190,7 @@ protected:
         return names;
     }
 
-    JobFolder m_folder;
+    JobFolder m_folder{kReadWholeEveryRefresh};
     std::vector<Job> m_jobs;
     std::unique_ptr<OpenJobs> m_open;
 };

@@ -40,7 +40,7 @@ void JobFolder::writeOptions(const std::vector<int>& bands)
     writeTable("Options", paradox::writer::buildTable(demo::optionsTableSpec(), optionRows(bands)));
 }
 
-void JobFolder::writeJobs(int invoiced)
+void JobFolder::writeJobs(int invoiced, int deleted)
 {
     const auto spec = demo::orderTableSpec();
     auto column = [&](const std::string& name) {
@@ -48,15 +48,17 @@ void JobFolder::writeJobs(int invoiced)
                                      [&](const auto& c) { return c.name == name; });
         return static_cast<std::size_t>(it - spec.columns.begin());
     };
-    std::vector<Row> rows = demo::demoJobs(testDay());
-    for (auto& row : rows) {
-        if (invoiced <= 0)
-            break;
+    std::vector<Row> rows;
+    for (auto& row : demo::demoJobs(testDay())) {
         const bool listed = std::get<bool>(row[column("Active")]) && !std::get<bool>(row[column("Invoiced")]);
-        if (listed) {
+        if (listed && invoiced > 0) {
             row[column("Invoiced")] = true;
             --invoiced;
+        } else if (listed && deleted > 0) {
+            --deleted;
+            continue;
         }
+        rows.push_back(std::move(row));
     }
     testsupport::JobFolder::writeJobs(rows);
 }

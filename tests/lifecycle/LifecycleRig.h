@@ -51,8 +51,9 @@ public:
 
     void writeOptions(const std::vector<int>& bands);
     // Rewrites the order table with the demo jobs, the first `invoiced` of
-    // them (in the table's own order) that the board would list marked invoiced.
-    void writeJobs(int invoiced);
+    // them (in the table's own order) that the board would list marked
+    // invoiced, and the `deleted` listed ones after those left out.
+    void writeJobs(int invoiced, int deleted = 0);
     void restoreOptions() { writeOptions({1, 2, 3, 4, 5}); }
 };
 

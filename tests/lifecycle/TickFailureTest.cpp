@@ -143,6 +143,11 @@ void TickFailureTest::failureReportedUntilItGoes()
     QCOMPARE(b.listedJobs(), rows);
 }
 
+// A job deleted moves the table header's counts: the board drops it at its
+// next tick. Two jobs invoiced in place move no byte of the headers: the
+// board takes them at its next whole read of the table, at the latest at
+// the twelfth tick after the last (the alias's FullReadEvery, 12 unless set),
+// and the ticks before keep the rows they had.
 void TickFailureTest::tableChangedByAnotherProgramShowsAtNextTick()
 {
     JobFolder folder;
@@ -152,15 +157,25 @@ void TickFailureTest::tableChangedByAnotherProgramShowsAtNextTick()
     const QStringList before = b.listedJobs();
     QCOMPARE(before.size(), 31);
 
-    // Another program invoices the first two jobs of the table (TM00001 and
-    // TM00002); the board drops them at its next tick.
-    folder.writeJobs(2);
+    folder.writeJobs(0, 1);
     QCOMPARE(b.listedJobs(), before);
     b.tick();
     QStringList after = before;
     after.removeAll(QStringLiteral("TM00001"));
+    QCOMPARE(after.size(), 30);
+    QCOMPARE(b.listedJobs(), after);
+
+    // Now the first two listed jobs invoiced and the third left out: as many
+    // records as before, and the headers as they were.
+    folder.writeJobs(2, 1);
+    int ticks = 0;
+    while (b.listedJobs() == after && ticks < 12) {
+        b.tick();
+        ++ticks;
+    }
     after.removeAll(QStringLiteral("TM00002"));
-    QCOMPARE(after.size(), 29);
+    after.removeAll(QStringLiteral("TM00003"));
+    QCOMPARE(after.size(), 28);
     QCOMPARE(b.listedJobs(), after);
     QVERIFY(!b.shell.calls.contains("error:tick"));
 }

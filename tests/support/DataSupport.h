@@ -32,6 +32,7 @@ using paradox::writer::Row;
 using paradox::writer::TableFiles;
 using paradox::writer::TableSpec;
 
+using testsupport::kReadWholeEveryRefresh;
 using testsupport::TempFolder;
 using testsupport::writeText;
 

@@ -11,6 +11,11 @@
 
 namespace testsupport {
 
+// Added to an alias's section by tests of what a whole read of a table finds:
+// every refresh reads the table whole, as a change that moves no header byte
+// (an edit in place) is otherwise seen only within the alias's FullReadEvery.
+inline constexpr const char* kReadWholeEveryRefresh = "FullReadEvery=1\n";
+
 // A job database on disk as the board finds it: a data folder and, beside
 // it, an alias file naming that folder TarrowData, both in a temporary
 // folder of their own. The folder starts empty; tables are written into it
