@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "IniFile.h"
 #include "NativePath.h"
+#include "PendingIo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +136,7 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         if (!path || path->empty())
             throw EngineError("Alias '" + name + "' in " + file + " names no folder (Path=)");
         alias.path = *path;
+        const paradox::PendingIo waiting(alias.path);
         std::error_code ec;
         const fs::path folder = pathFromUtf8(alias.path);
         const auto status = fs::status(folder, ec);

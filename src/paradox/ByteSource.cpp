@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 #include "ParadoxError.h"
+#include "PendingIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +46,7 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> o
 FileSource::FileSource(const std::string& path)
     : m_path(path)
 {
+    const PendingIo waiting(path);
     HANDLE h = CreateFileW(pathFromUtf8(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,6 +80,7 @@ FileSource::~FileSource()
 
 std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
+    const PendingIo waiting(m_path);
     std::size_t total = 0;
     while (total < out.size()) {
         OVERLAPPED ov{};
@@ -103,6 +106,7 @@ std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out
 FileSource::FileSource(const std::string& path)
     : m_path(path)
 {
+    const PendingIo waiting(path);
     // Opened without blocking: a named pipe or a device in place of a table
     // would otherwise hold the open until some writer came along.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -135,12 +139,15 @@ FileSource::FileSource(const std::string& path)
 
 FileSource::~FileSource()
 {
-    if (m_handle >= 0)
-        ::close(static_cast<int>(m_handle));
+    if (m_handle < 0)
+        return;
+    const PendingIo waiting(m_path); // a share may hold the close as it holds a read
+    ::close(static_cast<int>(m_handle));
 }
 
 std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
+    const PendingIo waiting(m_path);
     std::size_t total = 0;
     while (total < out.size()) {
         const ssize_t got = ::pread(static_cast<int>(m_handle), out.data() + total,
@@ -167,12 +174,14 @@ std::unique_ptr<ByteSource> FileOpener::open(const std::string& path) const
 
 bool FileOpener::exists(const std::string& path) const
 {
+    const PendingIo waiting(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(pathFromUtf8(path), ec);
 }
 
 std::vector<std::string> FileOpener::list(const std::string& folder) const
 {
+    const PendingIo waiting(folder);
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::directory_iterator it(pathFromUtf8(folder), ec), end;

@@ -1,7 +1,9 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "ReadWatchdog.h"
 
+#include <optional>
 #include <ostream>
 
 namespace jobdb {
@@ -18,7 +20,9 @@ const char* kUsage =
     "       jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
     "                                   those jobs with their colour band and strike-out\n"
     "       jobdb --help | --version\n"
-    "A command followed by --help prints its own usage.\n";
+    "A command followed by --help prints its own usage. Before the command,\n"
+    "--read-timeout SECONDS (1 to 3600, default 10) is how long a read of the\n"
+    "files may go unanswered (a share that hangs) before jobdb gives up (status 1).\n";
 
 using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
@@ -46,10 +50,34 @@ Command commandNamed(const std::string& name)
     return nullptr;
 }
 
+// "--read-timeout SECONDS": the seconds, or nothing when the text is not 1 to 3600.
+std::optional<int> timeoutSeconds(const std::string& text)
+{
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int seconds = std::stoi(text);
+    if (seconds < 1 || seconds > 3600)
+        return std::nullopt;
+    return seconds;
+}
+
 } // namespace
 
-int runJobdb(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+int runJobdb(const std::vector<std::string>& allWords, std::ostream& out, std::ostream& err)
 {
+    std::vector<std::string> words = allWords;
+    int timeout = 10;
+    if (!words.empty() && words.front() == "--read-timeout") {
+        const auto seconds = words.size() > 1 ? timeoutSeconds(words[1]) : std::nullopt;
+        if (!seconds) {
+            err << "jobdb: --read-timeout takes a number of seconds from 1 to 3600\n" << kUsage;
+            return kUsageError;
+        }
+        timeout = *seconds;
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    const std::chrono::milliseconds limit = std::chrono::seconds(timeout);
+    const ReadWatchdog watchdog(limit, ReadWatchdog::exitNaming(limit));
     if (words.empty()) {
         err << kUsage;
         return kUsageError;

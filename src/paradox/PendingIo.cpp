@@ -1,0 +1,57 @@
+#include "PendingIo.h"
+
+#include <map>
+#include <mutex>
+
+namespace paradox {
+
+namespace {
+
+struct Waiting {
+    std::string path;
+    std::chrono::steady_clock::time_point since;
+};
+
+// Calls in flight, by the order they began: the first is the oldest.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::uint64_t, Waiting> calls;
+    std::uint64_t next = 1;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+PendingIo::PendingIo(const std::string& path)
+{
+    Registry& r = registry();
+    Waiting waiting{path, std::chrono::steady_clock::now()};
+    const std::lock_guard lock(r.mutex);
+    m_id = r.next++;
+    r.calls.emplace(m_id, std::move(waiting));
+}
+
+PendingIo::~PendingIo()
+{
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    r.calls.erase(m_id);
+}
+
+std::optional<WaitingIo> longestWaitingIo()
+{
+    Registry& r = registry();
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(r.mutex);
+    if (r.calls.empty())
+        return std::nullopt;
+    const Waiting& oldest = r.calls.begin()->second;
+    return WaitingIo{oldest.path, now - oldest.since};
+}
+
+} // namespace paradox
