@@ -39,6 +39,7 @@ public:
     void showBoardNormal() override;
     void hideBoard() override;
     void coverScreenWithoutWindowManager() override;
+    bool readsOnTheirOwnThread() const override { return true; }
     void runEventLoop() override;
     void endEventLoop() override;
 

@@ -5,9 +5,12 @@
 #include "Clock.h"
 #include "EngineError.h"
 #include "JobsDM.h"
+#include "WaitingRead.h"
 #include "ShellServices.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace board {
 
@@ -113,17 +116,46 @@ void TActiveJobsForm::FormResize()
     }
 }
 
+// The tick's steps in their order. Its two reads (the bands, the order
+// table) run through m_reads; its steps on screen run on the window's
+// thread between and after them. A tick never starts while the last one's
+// reads are still out.
 void TActiveJobsForm::Timer1Timer()
 {
     if (!jobdata::JobsDM)
         return; // no data module: start-up has not finished
-    try {
-        tickReads(jobdata::JobsDM->OptionsTable, jobdata::JobsDM->JobsTable, [this] {
+    if (m_reads->busy()) {
+        readsStillOut();
+        return;
+    }
+    runReads([] { tickBandReads(jobdata::JobsDM->OptionsTable); }, [this](std::exception_ptr failure) {
+        if (failure)
+            return tickFailed(failure);
+        try {
             makeStayOnTop();
             m_shell.restoreApplication();
+        } catch (...) {
+            return tickFailed(std::current_exception());
+        }
+        runReads([] { tickTableReads(jobdata::JobsDM->JobsTable); }, [this](std::exception_ptr refreshFailure) {
+            if (refreshFailure)
+                return tickFailed(refreshFailure);
+            try {
+                JobsGrid.repaintNow();
+            } catch (...) {
+                return tickFailed(std::current_exception());
+            }
+            m_shell.resolved("tick");
+            if (inNightlyClose())
+                JobsGridDblClick();
         });
-        JobsGrid.repaintNow();
-        m_shell.resolved("tick");
+    });
+}
+
+void TActiveJobsForm::tickFailed(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         // In the nightly hour the board closes whatever the data does: a
         // share that cannot be reached then must not keep it up into the
@@ -134,8 +166,53 @@ void TActiveJobsForm::Timer1Timer()
             return;
         }
     }
+    JobsGridDblClick();
+}
+
+// Reads run on their own thread unless the show routine is running: it reads
+// the data itself, on the window's thread, also after a tick that came while
+// its colour warning was open. While they are out the grid paints its last
+// picture and the tables' notices wait.
+void TActiveJobsForm::runReads(DataReads::Work work, DataReads::Done done)
+{
+    if (m_reads->onBoardThread() || m_inShow)
+        return m_inlineReads.run(std::move(work), std::move(done));
+    JobsGrid.holdData(true);
+    jobdata::JobsDM->JobsDS.hold();
+    jobdata::JobsDM->OptionsDS.hold();
+    m_reads->run(std::move(work), [this, done = std::move(done)](std::exception_ptr failure) {
+        JobsGrid.holdData(false);
+        if (jobdata::JobsDM) {
+            jobdata::JobsDM->JobsDS.release();
+            jobdata::JobsDM->OptionsDS.release();
+        }
+        if (std::exchange(m_unansweredReported, false))
+            m_shell.resolved("unanswered");
+        done(failure);
+    });
+}
+
+// A tick while the last one's reads are still out: the board closes on time
+// and says once, after the alias's ReadTimeout, which folder does not answer.
+void TActiveJobsForm::readsStillOut()
+{
     if (inNightlyClose())
-        JobsGridDblClick();
+        return JobsGridDblClick();
+    const engine::Database& database = jobdata::JobsDM->JobsData;
+    const std::chrono::seconds limit(database.alias().readTimeoutSeconds);
+    if (m_unansweredReported || m_reads->busyFor() < limit)
+        return;
+    m_unansweredReported = true;
+    const auto waiting = engine::longestWaitingRead();
+    FailureReport report;
+    report.message = "The data folder " + database.folder() + " does not answer";
+    if (waiting)
+        report.message += ": a read of " + waiting->file + " has waited more than "
+            + std::to_string(limit.count()) + " seconds";
+    report.detail = "The board shows the jobs as last read until the folder answers again.";
+    report.identity = "unanswered:" + database.folder();
+    report.cause = "unanswered";
+    m_shell.reportError(report);
 }
 
 bool TActiveJobsForm::inNightlyClose() const

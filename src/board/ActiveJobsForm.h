@@ -2,6 +2,7 @@
 
 #include "BoardWindow.h"
 #include "Colour.h"
+#include "DataReads.h"
 #include "DBGrid.h"
 #include "DataModule.h"
 #include "FormResizer.h"
@@ -65,6 +66,13 @@ public:
     // for any other key, which the window handles itself.
     bool keyPressed(char key, bool ctrl, bool meta);
     void stopTimer() { m_window.stopTimer1(); }
+    // Where the board's reads of its data run: on its own thread (the
+    // default), or on a thread of their own, so that a data folder that
+    // does not answer never holds the window.
+    void setDataReads(std::unique_ptr<DataReads> reads) { m_reads = std::move(reads); }
+    // Reads started by a tick that have not ended: while they are out the
+    // board paints its last rows, and at the end it must not touch the data.
+    bool readsOut() const { return m_reads->busy(); }
     bool firstShow() const { return FirstShow; }
     bool showRoutineRunning() const { return m_inShow; }
     bool stayOnTop() const { return m_stayOnTop; }
@@ -79,6 +87,9 @@ private:
     void place();
     bool inNightlyClose() const;
     void paintDone(std::exception_ptr failure);
+    void runReads(DataReads::Work work, DataReads::Done done);
+    void tickFailed(std::exception_ptr failure);
+    void readsStillOut();
 
     BoardWindow& m_window;
     ShellServices& m_shell;
@@ -90,6 +101,9 @@ private:
     bool m_placed = false;
     bool m_suppressShowRoutine = false;
     bool m_staleRetick = false; // a tick asked for by a paint that met a changed block
+    std::unique_ptr<DataReads> m_reads = std::make_unique<InlineReads>();
+    InlineReads m_inlineReads;
+    bool m_unansweredReported = false; // the box for reads that have not answered is open
     int m_showRuns = 0;
     std::optional<jobdata::ScopedBinding> m_binding;
     std::optional<RowsTranscriptFile> m_transcript = RowsTranscriptFile::fromEnvironment();

@@ -20,12 +20,22 @@ void listActiveJobs(engine::Table& jobsTable)
     jobsTable.setFiltered(true);
 }
 
-void tickReads(engine::Table& optionsTable, engine::Table& jobsTable, const std::function<void()>& between)
+void tickBandReads(engine::Table& optionsTable)
 {
     ReloadBandColours(optionsTable);
+}
+
+void tickTableReads(engine::Table& jobsTable)
+{
+    jobsTable.refresh();
+}
+
+void tickReads(engine::Table& optionsTable, engine::Table& jobsTable, const std::function<void()>& between)
+{
+    tickBandReads(optionsTable);
     if (between)
         between();
-    jobsTable.refresh();
+    tickTableReads(jobsTable);
 }
 
 } // namespace board

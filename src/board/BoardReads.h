@@ -22,5 +22,9 @@ void listActiveJobs(engine::Table& jobsTable);
 // `between` (what the board does on screen between its two reads), then the
 // order table refreshed. A step that throws ends the tick there.
 void tickReads(engine::Table& optionsTable, engine::Table& jobsTable, const std::function<void()>& between = {});
+// Its two reads on their own, for a board that runs them elsewhere than its
+// steps on screen.
+void tickBandReads(engine::Table& optionsTable);
+void tickTableReads(engine::Table& jobsTable);
 
 } // namespace board

@@ -40,7 +40,8 @@ public:
     // window system has no timer left.
     virtual bool startTimer1(int intervalMs, std::function<void()> tick) = 0;
     virtual void stopTimer1() = 0;
-    // Runs `task` once the event at hand is handled.
+    // Runs `task` on the window's thread once the event at hand is handled.
+    // Any thread may call it: the board's reads end on a thread of their own.
     virtual void post(std::function<void()> task) = 0;
 };
 

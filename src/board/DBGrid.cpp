@@ -25,7 +25,20 @@ DBGrid::~DBGrid()
 
 engine::Table* DBGrid::table() const
 {
-    return m_source ? m_source->dataSet() : nullptr;
+    return m_source && !m_held ? m_source->dataSet() : nullptr;
+}
+
+void DBGrid::holdData(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (m_held)
+        return;
+    // A layout made meanwhile could not size the table's window of rows.
+    if (engine::Table* t = table())
+        t->setWindowSize(m_visibleRows);
+    m_host.invalidate();
 }
 
 void DBGrid::setDataSource(engine::DataSource* source)

@@ -68,6 +68,12 @@ public:
 
     // A layout: at the window's creation, when the table opens, when fonts change.
     void layoutGrid();
+    // While the data is held (read on another thread), the grid reads
+    // nothing of its table: it paints the rows of its last picture, keys and
+    // the mouse move nothing, and a new layout's window of rows waits for
+    // the release, which paints the rows anew.
+    void holdData(bool held);
+    bool dataHeld() const { return m_held; }
     // Paints every cell again now, through the host.
     void repaintNow();
     // The whole grid, its frame included, from (0, 0). The host calls
@@ -126,6 +132,7 @@ private:
     static constexpr int kBorder = 2; // the sunken frame on each side
     static constexpr int kLine = 1;   // grid lines
 
+    // Null while the data is held.
     engine::Table* table() const;
     // Column binding (DBGridColumns.cpp).
     void bindColumns();
@@ -139,6 +146,8 @@ private:
     void paintFrame(Painter& p) const;
     void paintTitles(Painter& p) const;
     void paintRows(Painter& p, int rows, int currentRow, std::exception_ptr& failure);
+    void paintPicture(Painter& p, int rows) const;
+    void drawCell(Painter& p, const Column& column, const Rect& rect, const ShownCell& cell, bool fill) const;
     void paintGridLines(Painter& p, int rows, int right) const;
     void paintFocusFrame(Painter& p, int currentRow) const;
     ShownCell paintCell(Painter& p, const Column& column, const Rect& rect, bool current,
@@ -167,6 +176,8 @@ private:
     PaintDone m_onPaintDone;
     std::optional<std::exception_ptr> m_paintOutcome; // a paint of rows not yet told
     std::vector<std::vector<ShownCell>> m_shown;
+    int m_shownCurrentRow = -1; // the window row drawn as current at the last paint of rows
+    bool m_held = false;
 };
 
 } // namespace board

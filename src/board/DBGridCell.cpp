@@ -55,18 +55,24 @@ DBGrid::ShownCell DBGrid::paintCell(Painter& p, const Column& column, const Rect
         lampState = -1;
         text.clear();
     }
+    ShownCell cell{text, lampState, font.font, font.color, fill ? brush : systemColour(WindowRole), current};
+    drawCell(p, column, rect, cell, fill);
+    return cell;
+}
+
+void DBGrid::drawCell(Painter& p, const Column& column, const Rect& rect, const ShownCell& cell, bool fill) const
+{
     p.pushClip(rect);
     if (fill)
-        p.fillRect(rect, brush);
-    if (lampState >= 0) {
+        p.fillRect(rect, cell.background);
+    if (cell.lamp >= 0) {
         static const LampImages fallback;
-        const LampImages& images = column.lamp->images ? *column.lamp->images : fallback;
-        p.drawBitmap({rect.left + 2, rect.top + rect.height / 2 - 8}, images.image(lampState));
-    } else if (!text.empty()) {
-        p.drawText(rect.adjusted(2, 2, 0, 0), Painter::TextAlign::TopLeft, font.font, font.color, text);
+        const LampImages& images = column.lamp && column.lamp->images ? *column.lamp->images : fallback;
+        p.drawBitmap({rect.left + 2, rect.top + rect.height / 2 - 8}, images.image(cell.lamp));
+    } else if (!cell.text.empty()) {
+        p.drawText(rect.adjusted(2, 2, 0, 0), Painter::TextAlign::TopLeft, cell.font, cell.colour, cell.text);
     }
     p.popClip();
-    return {text, lampState, font.font, font.color, fill ? brush : systemColour(WindowRole), current};
 }
 
 } // namespace board

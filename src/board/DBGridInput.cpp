@@ -18,6 +18,9 @@ void DBGrid::moveRow(int delta)
 
 bool DBGrid::keyPressed(Key key, bool ctrl)
 {
+    if (m_held)
+        return key != Key::Other; // nothing moves over a picture
+
     engine::Table* t = table();
     const int last = std::max(0, columnCount() - 1);
     const auto windowTop = [t] {
@@ -63,7 +66,7 @@ bool DBGrid::keyPressed(Key key, bool ctrl)
 
 void DBGrid::mousePressed(Point at, bool leftButton)
 {
-    if (!leftButton)
+    if (!leftButton || m_held)
         return;
     engine::Table* t = table();
     for (int k = 0; t && k < t->windowCount(); ++k)

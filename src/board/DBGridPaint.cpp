@@ -51,14 +51,37 @@ void DBGrid::paint(Painter& p)
     p.fillRect({right, client.top, client.right() - right + 1, client.height}, face);
     paintTitles(p);
 
+    if (m_held) {
+        // The last picture again; not a paint of rows, so nothing is told.
+        const int rows = std::min(static_cast<int>(m_shown.size()), m_visibleRows + 1);
+        paintPicture(p, rows);
+        paintGridLines(p, rows, right);
+        paintFocusFrame(p, m_shownCurrentRow < rows ? m_shownCurrentRow : -1);
+        p.popClip();
+        return;
+    }
     const int rows = rowsShown();
     const int currentRow = table() && !table()->isEmpty() ? table()->placeInWindow() : -1;
     std::exception_ptr failure;
     paintRows(p, rows, currentRow, failure);
+    m_shownCurrentRow = currentRow;
     paintGridLines(p, rows, right);
     paintFocusFrame(p, currentRow);
     p.popClip();
     m_paintOutcome = failure;
+}
+
+void DBGrid::paintPicture(Painter& p, int rows) const
+{
+    const Rgb window = systemColour(WindowRole);
+    for (int k = 0; k < rows; ++k) {
+        const auto& cells = m_shown[static_cast<std::size_t>(k)];
+        for (int i = 0; i < columnCount() && i < static_cast<int>(cells.size()); ++i) {
+            const ShownCell& cell = cells[static_cast<std::size_t>(i)];
+            drawCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), cell,
+                     cell.current || cell.background != window);
+        }
+    }
 }
 
 void DBGrid::paintEnded()

@@ -5,8 +5,11 @@
 #include "ClassName.h"
 #include "EngineError.h"
 #include "ErrorText.h"
+#include "ThreadReads.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace board {
 
@@ -25,6 +28,12 @@ void createDataModuleStep(ProgramPlatform& platform)
 }
 
 } // namespace
+
+void ProgramPlatform::endProcessNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)
     : m_platform(platform)
@@ -63,6 +72,8 @@ int Program::run()
     if (!start())
         return 1;
     TActiveJobsForm& form = *m_platform.board();
+    if (m_platform.readsOnTheirOwnThread())
+        readOnTheirOwnThread(form);
     switch (m_requested) {
     case ShowState::MinimizedNoActivate:
         m_minimized = true;
@@ -83,11 +94,25 @@ int Program::run()
     return 0;
 }
 
+void Program::readOnTheirOwnThread(TActiveJobsForm& form)
+{
+    BoardWindow& window = form.window();
+    form.setDataReads(std::make_unique<ThreadReads>([&window](std::function<void()> task) {
+        window.post(std::move(task));
+    }));
+}
+
 void Program::shutDown()
 {
-    if (m_platform.board())
+    const TActiveJobsForm* form = m_platform.board();
+    if (form)
         m_platform.hideBoard();
     m_boxes.closeAll();
+    // A tick's read still waiting on a share that does not answer is inside
+    // the data module, which therefore cannot be destroyed: the process ends
+    // as it would have, without it.
+    if (form && form->readsOut())
+        m_platform.endProcessNow(0);
     m_platform.destroyObjects(); // the data module, then the board, then the band texts
 }
 

@@ -31,6 +31,13 @@ public:
     // Completes a maximised show where no window manager would.
     virtual void coverScreenWithoutWindowManager() = 0;
 
+    // Whether the board's reads of its data run on a thread of their own
+    // (the window's post() then takes tasks from any thread).
+    virtual bool readsOnTheirOwnThread() const { return false; }
+    // Ends the process at once with `status`, letting go of nothing: what a
+    // read still waiting on the file system holds cannot be let go of.
+    virtual void endProcessNow(int status);
+
     // Runs until endEventLoop's request is taken.
     virtual void runEventLoop() = 0;
     // Asks the loop to end; it ends once the request is taken.
@@ -61,6 +68,7 @@ public:
 private:
     bool start();
     void shutDown();
+    void readOnTheirOwnThread(TActiveJobsForm& form);
 
     ProgramPlatform& m_platform;
     BoxPolicy& m_boxes;

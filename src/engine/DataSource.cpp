@@ -2,6 +2,8 @@
 
 #include "Table.h"
 
+#include <utility>
+
 namespace engine {
 
 DataSource::~DataSource()
@@ -23,9 +25,21 @@ void DataSource::setDataSet(Table* table)
 
 void DataSource::notify(DataEvent event)
 {
+    if (m_held) {
+        m_kept[static_cast<int>(event)] = true;
+        return;
+    }
     const auto links = m_links;
     for (auto* link : links)
         link->dataEvent(event);
+}
+
+void DataSource::release()
+{
+    m_held = false;
+    for (const DataEvent event : {DataEvent::ActiveChanged, DataEvent::DataSetChanged, DataEvent::Scrolled})
+        if (std::exchange(m_kept[static_cast<int>(event)], false))
+            notify(event);
 }
 
 } // namespace engine

@@ -37,10 +37,20 @@ public:
     void removeLink(DataLink* link) { m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end()); }
     void notify(DataEvent event);
 
+    // While held, notices are kept instead of passed on (the table is being
+    // read on another thread than its readers'); release() passes on what
+    // was kept, each kind once, in the order ActiveChanged, DataSetChanged,
+    // Scrolled.
+    void hold() { m_held = true; }
+    void release();
+    bool held() const { return m_held; }
+
 private:
     std::string m_name;
     Table* m_table = nullptr;
     std::vector<DataLink*> m_links;
+    bool m_held = false;
+    bool m_kept[3] = {false, false, false};
 };
 
 } // namespace engine

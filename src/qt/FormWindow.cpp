@@ -83,7 +83,8 @@ bool FormWindow::startTimer1(int intervalMs, std::function<void()> tick)
 
 void FormWindow::post(std::function<void()> task)
 {
-    QTimer::singleShot(0, this, std::move(task));
+    // Queued: any thread may post (the board's reads end on their own thread).
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 void FormWindow::showEvent(QShowEvent* event)

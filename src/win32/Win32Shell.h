@@ -41,6 +41,7 @@ public:
     void showBoardNormal() override;
     void hideBoard() override;
     void coverScreenWithoutWindowManager() override {} // Windows places every window itself
+    bool readsOnTheirOwnThread() const override { return true; }
     void runEventLoop() override;
     void endEventLoop() override;
 

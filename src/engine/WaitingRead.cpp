@@ -1,0 +1,16 @@
+#include "WaitingRead.h"
+
+#include "NativePath.h"
+#include "PendingIo.h"
+
+namespace engine {
+
+std::optional<WaitingRead> longestWaitingRead()
+{
+    const auto waiting = paradox::longestWaitingIo();
+    if (!waiting)
+        return std::nullopt;
+    return WaitingRead{paradox::fileNameOf(waiting->path), waiting->waited};
+}
+
+} // namespace engine
