@@ -82,8 +82,8 @@ void ParadoxTable::scan(RecordSink& sink) const
         if (block.number > blocksInFile || !window.fetch(block.number, got) || got.present != block.present
             || dataBlockDigest(std::span(got.bytes, got.present), rs) != block.digest)
             throw StaleBlockError(m_path, block.number);
-        for (std::uint32_t s = 0; s < block.count; ++s)
-            sink.record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
+        if (!handOver(*source, m_header, block, got.bytes, row, sink))
+            throw StaleBlockError(m_path, block.number);
     }
 }
 
