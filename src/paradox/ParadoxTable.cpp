@@ -271,8 +271,10 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
     // An open has no accepted state to keep readable meanwhile: its cache
     // takes the chain's first blocks straight from this read, and a failed
     // attempt's are forgotten by the next.
-    if (pass.initial && pass.header)
+    if (pass.initial && pass.header) {
         m_cache.reset(pass.header->blockSize, m_newChain.size());
+        m_lastBlock = nullptr;
+    }
     if (!pass.header || m_visits.empty())
         return true;
     m_refillCount = 0;
@@ -297,9 +299,10 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
             digest->add(visit.present);
             digest->add(visit.digest);
         }
-        if (sink && k < m_newChain.size())
-            for (std::uint32_t s = 0; s < m_newChain[k].count; ++s)
-                sink->record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
+        if (sink && k < m_newChain.size() && !handOver(source, *pass.header, m_newChain[k], got.bytes, row, *sink)) {
+            pass.changed("block " + std::to_string(visit.number) + " changed while its memo values were read");
+            return false;
+        }
         if (!pass.initial)
             keepForCache(visit, got.bytes, pass);
         else if (k < m_newChain.size() && k < m_cache.capacity())
@@ -367,6 +370,7 @@ void ParadoxTable::commit(Pass& pass, RefreshResult* result)
         m_cache.follow(m_newChain.size(), placeOf, digestAt, refills);
     }
     m_cache.fill(placeOf, refills);
+    m_lastBlock = nullptr; // its place may be another block's now
     if (m_refillCount > 16) // the copies of an open or a large change: not kept as work space
         m_refills = {};
     m_refillCount = 0;

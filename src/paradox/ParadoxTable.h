@@ -62,8 +62,12 @@ public:
 //
 // Values are read from the blocks on demand, and a block read so is used only
 // when its digest is still the accepted one; otherwise StaleBlockError. So a
-// value never mixes the accepted state with a later one. Blocks recently read
-// stay in a small cache of verified bytes, which a refresh keeps up to date
+// value never mixes the accepted state with a later one. A value read from
+// the memo file is the record's only while the record still points at it (a
+// writer may give a freed slot to another record's value of the same length
+// and modification number): it is used only when the record's block, read
+// again from the file after the value, still has its digest. Blocks recently
+// read stay in a small cache of verified bytes, which a refresh keeps up to date
 // (a cached block that changed gets the bytes its refresh agreed on), so the
 // rows on show normally read without touching the file. Nothing in the data
 // folder is ever written, created or locked.
@@ -94,9 +98,13 @@ public:
 
     bool isBlank(std::size_t row, std::size_t field) const;
     // Decodes one value. Blob values are read from the .MB file now. Throws
-    // ParadoxError when the memo file does not hold what the record points at.
+    // ParadoxError when the memo file does not hold what the record points at,
+    // and StaleBlockError when the record's block changed meanwhile.
     Value value(std::size_t row, std::size_t field) const;
-    // The same for the bytes of a record of this table given by the caller.
+    // The same for the bytes of a record of this table given by the caller:
+    // the bytes record() last handed out (checked as value() is), or those a
+    // sink is given (their block is checked once all its records were handed
+    // over, see scan and refresh); other bytes are decoded unchecked.
     bool isBlankIn(std::span<const std::uint8_t> record, std::size_t field) const;
     Value valueIn(std::span<const std::uint8_t> record, std::size_t field) const;
     // The stored bytes of a blob field of the caller's record (a memo still in
@@ -107,15 +115,19 @@ public:
                                                         std::vector<std::uint8_t>& scratch) const;
 
     // Every record of the accepted state, in chain order, read in large runs
-    // and each block checked against its digest. Throws StaleBlockError when
-    // the file no longer holds that state, or what `sink` throws.
+    // and each block checked against its digest, and once more after its
+    // records when the sink read a value of them from the memo file. Throws
+    // StaleBlockError when the file no longer holds that state, or what
+    // `sink` throws.
     void scan(RecordSink& sink) const;
 
     // Reads the table again. On failure it throws and keeps the last good
     // state. When the read finds a change and the records keep their layout
     // (no structureChanged), `sink` is given every record of the new state,
     // from the read that confirmed it, before the state is taken; what the
-    // sink throws leaves the last state in place.
+    // sink throws leaves the last state in place. A block whose records the
+    // sink read memo values of is read once more after them, and a change
+    // found so is a read caught mid-write (read again, then "changing").
     RefreshResult refresh(RecordSink* sink = nullptr);
 
     // A read since the last accepted one met a block that no longer holds
@@ -142,12 +154,16 @@ private:
     bool checkBlock(std::uint32_t number, std::span<const std::uint8_t> block, Pass& pass);
     bool sameAsAccepted(const Block& block, const Pass& pass) const;
     bool readAgain(const ByteSource& source, Pass& pass, Digest* digest, RecordSink* sink);
+    bool handOver(const ByteSource& source, const TableHeader& header, const Block& block,
+                  const std::uint8_t* bytes, std::size_t& row, RecordSink& sink) const;
+    bool blockStill(const ByteSource& source, const TableHeader& header, const Block& block) const;
+    void confirmAfterMemo(std::span<const std::uint8_t> record, bool valueRead) const;
     void keepForCache(const Block& visit, const std::uint8_t* bytes, const Pass& pass);
     bool headerStill(const ByteSource& source, Pass& pass);
     void commit(Pass& pass, RefreshResult* result);
     const std::uint8_t* loadBlock(std::uint32_t place) const;
-    Value blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& field) const;
-    std::optional<std::span<const std::uint8_t>> blobBytes(std::span<const std::uint8_t> bytes, const FieldInfo& field,
+    Value blobValue(std::span<const std::uint8_t> record, const FieldInfo& field) const;
+    std::optional<std::span<const std::uint8_t>> blobBytes(std::span<const std::uint8_t> record, const FieldInfo& field,
                                                            std::vector<std::uint8_t>& scratch) const;
     HeldMemo* heldMemo(const std::string& memoPath) const;
     std::string memoPath() const;
@@ -168,6 +184,10 @@ private:
     mutable bool m_holdMemo = false;                // a sink is reading: keep the memo file open
     mutable std::unique_ptr<HeldMemo> m_heldMemo;   // the memo file, open while a sink reads values
     mutable bool m_changeSeen = false;              // see changeSeen()
+    mutable const std::uint8_t* m_lastBlock = nullptr; // the block record() last handed a record of
+    mutable std::uint32_t m_lastPlace = 0;             // its place in m_chain
+    mutable bool m_memoInBlock = false;  // a sink read a value of the block it is handed from the memo file
+    mutable std::vector<std::uint8_t> m_checkBuffer; // a block read again after a memo value
 
     // Work space reused from one refresh to the next, so that a refresh that
     // finds nothing new allocates nothing.

@@ -86,8 +86,10 @@ void ParadoxTable::scan(RecordSink& sink) const
             m_changeSeen = true;
             throw StaleBlockError(m_path, block.number);
         }
-        for (std::uint32_t s = 0; s < block.count; ++s)
-            sink.record(row++, std::span(got.bytes + 6 + std::size_t(s) * rs, rs));
+        if (!handOver(*source, m_header, block, got.bytes, row, sink)) {
+            m_changeSeen = true;
+            throw StaleBlockError(m_path, block.number);
+        }
     }
 }
 

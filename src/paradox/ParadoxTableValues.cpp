@@ -29,6 +29,8 @@ std::span<const std::uint8_t> ParadoxTable::record(std::size_t row) const
     const std::uint8_t* block = m_cache.find(place);
     if (!block)
         block = loadBlock(place);
+    m_lastBlock = block;
+    m_lastPlace = place;
     return {block + 6 + std::size_t(at & 0xFFFFu) * m_header.recordSize, m_header.recordSize};
 }
 
@@ -101,7 +103,7 @@ Value ParadoxTable::valueIn(std::span<const std::uint8_t> record, std::size_t fi
         return ByteString{{bytes.begin(), bytes.end()}};
     case FieldType::Memo: case FieldType::Blob: case FieldType::FmtMemo:
     case FieldType::Ole: case FieldType::Graphic:
-        return blobValue(bytes, f);
+        return blobValue(record, f);
     }
     return Blank{};
 }
@@ -143,10 +145,11 @@ HeldMemo* ParadoxTable::heldMemo(const std::string& memoPath) const
     return m_heldMemo.get();
 }
 
-std::optional<std::span<const std::uint8_t>> ParadoxTable::blobBytes(std::span<const std::uint8_t> bytes,
+std::optional<std::span<const std::uint8_t>> ParadoxTable::blobBytes(std::span<const std::uint8_t> record,
                                                                      const FieldInfo& f,
                                                                      std::vector<std::uint8_t>& scratch) const
 {
+    const auto bytes = ControlBytes(record, m_path, "a record").sub(f.offset, f.width);
     const std::size_t leader = f.width - 10u;
     const BlobPointer ptr = parseBlobPointer(ControlBytes(bytes, m_path, "a record").sub(leader, 10), m_path);
     if (ptr.length == 0)
@@ -159,11 +162,18 @@ std::optional<std::span<const std::uint8_t>> ParadoxTable::blobBytes(std::span<c
     const std::string mb = memoPath();
     try {
         scratch = readBlobSettled(mb, ptr, m_options, m_path, heldMemo(mb));
+    } catch (const ParadoxError& e) {
+        // A slot read through a pointer the record no longer holds may be
+        // free by now: then the record's block tells that it changed.
+        if (!readingAgainCannotMend(e.kind()))
+            confirmAfterMemo(record, false);
+        throw;
     } catch (const std::bad_alloc&) {
         throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
     } catch (const std::length_error&) {
         throw ParadoxError(ErrorKind::Unreadable, m_path, "a blob value cannot be read: " + mb + ": not enough memory");
     }
+    confirmAfterMemo(record, true);
     // Graphic and OLE values carry an 8-byte prefix in the memo file:
     // 01 00 00 01 (graphic) or 01 00 00 02 (OLE), then the payload length.
     if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && scratch.size() >= 8 && scratch[0] == 1
@@ -180,13 +190,13 @@ std::optional<std::span<const std::uint8_t>> ParadoxTable::blobIn(std::span<cons
     const FieldInfo& f = m_header.fields.at(field);
     if (!isBlobType(f.type))
         throw std::invalid_argument("blobIn: field " + f.name + " holds no blob");
-    return blobBytes(ControlBytes(record, m_path, "a record").sub(f.offset, f.width), f, scratch);
+    return blobBytes(record, f, scratch);
 }
 
-Value ParadoxTable::blobValue(std::span<const std::uint8_t> bytes, const FieldInfo& f) const
+Value ParadoxTable::blobValue(std::span<const std::uint8_t> record, const FieldInfo& f) const
 {
     std::vector<std::uint8_t> scratch;
-    const auto data = blobBytes(bytes, f, scratch);
+    const auto data = blobBytes(record, f, scratch);
     if (!data)
         return Blank{};
     if (f.type == FieldType::Memo)

@@ -148,7 +148,12 @@ TEST(Consistency, FailingAttemptsAreDamagedOnlyWhenTheyReadTheSameBytes)
         EXPECT_TRUE(contains(error->what(), "counts 10 records")) << error->what();
         EXPECT_EQ(live.folder.opens, 3);
         live.folder.onOpen = nullptr;
-        EXPECT_EQ(allRows(*table), jobRows(9));
+        // Job 4's notes lie in the memo file; block 2 holds them only while
+        // the writer leaves it alone.
+        auto lastGood = jobRows(9);
+        if (c.rewriteBlock2EachAttempt)
+            lastGood[3][6] = refused(2);
+        EXPECT_EQ(allRowsOrRefused(*table), lastGood);
     }
 }
 

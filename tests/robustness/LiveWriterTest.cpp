@@ -128,7 +128,11 @@ TEST(LiveWriter, BlockThatNeverSettlesIsInconsistentAfterTheConfiguredAttempts)
 
         live.folder.onOpen = nullptr;
         live.folder.onRead = nullptr;
-        EXPECT_EQ(allRows(*table), jobRows(9));
+        // Job 4's notes lie in the memo file, and block 2 is not what the
+        // table holds any more.
+        auto lastGood = jobRows(9);
+        lastGood[3][6] = refused(2);
+        EXPECT_EQ(allRowsOrRefused(*table), lastGood);
     }
 }
 
@@ -253,7 +257,7 @@ TEST_P(Damaged, StayingDamageFailsTheRefreshAndKeepsTheLastGoodRows)
     EXPECT_TRUE(contains(error->what(), d.says)) << error->what();
     EXPECT_EQ(table->recordCount(), 9u);
     EXPECT_EQ(table->record(0).data(), before);
-    EXPECT_EQ(allRows(*table), jobRows(9));
+    EXPECT_EQ(allRowsOrRefused(*table), rowsOrRefused(jobRows(9), *table, firstVersion().at(".DB"), live.db()));
 
     // Once the writer is done the next refresh reads its work.
     live.put(secondVersion());
@@ -312,7 +316,7 @@ TEST_P(Damaged, DamageSeenOnlyMidPassIsInconsistent)
     EXPECT_EQ(live.sleeps, Pauses(2, kPause));
     live.folder.onOpen = nullptr;
     live.folder.onRead = nullptr;
-    EXPECT_EQ(allRows(*table), jobRows(9));
+    EXPECT_EQ(allRowsOrRefused(*table), rowsOrRefused(jobRows(9), *table, good, live.db()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, Damaged, testing::ValuesIn(kDamages),

@@ -1,6 +1,8 @@
 #include "TableSupport.h"
 
 #include "ByteOrder.h"
+#include "FieldType.h"
+#include "MemoFile.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -104,6 +106,52 @@ std::vector<Row> allRows(const paradox::ParadoxTable& table)
         for (std::size_t f = 0; f < table.fields().size(); ++f)
             row.push_back(table.value(r, f));
         rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+paradox::Value refused(std::uint16_t block)
+{
+    return std::string("refused: ") + paradox::StaleBlockError(kTable, block).what();
+}
+
+std::vector<Row> allRowsOrRefused(const paradox::ParadoxTable& table)
+{
+    std::vector<Row> rows;
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+        Row row;
+        for (std::size_t f = 0; f < table.fields().size(); ++f) {
+            try {
+                row.push_back(table.value(r, f));
+            } catch (const paradox::StaleBlockError& e) {
+                row.push_back(std::string("refused: ") + e.what());
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<Row> rowsOrRefused(std::vector<Row> rows, const paradox::ParadoxTable& table,
+                               const std::vector<std::uint8_t>& accepted, const std::vector<std::uint8_t>& now)
+{
+    const auto blockOfFile = [&](const std::vector<std::uint8_t>& db, std::uint16_t block) {
+        const std::size_t from = std::min(db.size(), blockStart(accepted, block));
+        const std::size_t to = std::min(db.size(), from + blockSize(accepted));
+        return std::vector<std::uint8_t>(db.begin() + static_cast<std::ptrdiff_t>(from),
+                                         db.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+        const std::uint16_t block = table.blockOf(r);
+        if (blockOfFile(accepted, block) == blockOfFile(now, block))
+            continue;
+        for (std::size_t f = 0; f < table.fields().size(); ++f) {
+            if (!paradox::isBlobType(table.fields()[f].type))
+                continue;
+            const auto pointer = paradox::parseBlobPointer(table.fieldBytes(r, f).last(10), kTable);
+            if (pointer.length != 0 && pointer.offset != 0)
+                rows.at(r).at(f) = refused(block);
+        }
     }
     return rows;
 }

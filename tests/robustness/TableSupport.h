@@ -83,6 +83,18 @@ struct LiveFolder {
 // Every value of every row, in chain order.
 std::vector<Row> allRows(const paradox::ParadoxTable& table);
 
+// After the .DB moved on from the state a table holds (a refresh failed and
+// kept it), a value the memo file holds is refused when its record's block
+// is no longer what the table accepted: the memo file may have moved on with
+// it. allRowsOrRefused() reads as allRows() does, and shows such a value as
+// refused(block); rowsOrRefused() is what it must give: `rows` (the state
+// the table holds), with every value the memo file holds whose block the
+// .DB no longer holds byte for byte as in `accepted` so refused.
+paradox::Value refused(std::uint16_t block);
+std::vector<Row> allRowsOrRefused(const paradox::ParadoxTable& table);
+std::vector<Row> rowsOrRefused(std::vector<Row> rows, const paradox::ParadoxTable& table,
+                               const std::vector<std::uint8_t>& accepted, const std::vector<std::uint8_t>& now);
+
 // A control value of an image a test built or read.
 std::uint16_t u16At(std::span<const std::uint8_t> bytes, std::size_t at);
 std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at);
