@@ -17,6 +17,7 @@ PACKAGES=(
   faketime                  # whole-program tests at a set time of day
   openbox                   # a light window manager for the maximised-board tests
   lintian                   # checks the Debian package (scripts/package.sh)
+  fuse3 libfuse3-dev        # tests/share: holdfs, a folder whose reads a test can hold
 )
 
 missing=()
