@@ -79,8 +79,11 @@ share_cleanup() {
   for pid in "${SHARE_PIDS[@]}"; do stop_process "$pid"; done
   SHARE_PIDS=()
   if [ -n "${SHARE_WATCHDOG:-}" ]; then
-    pkill -P "$SHARE_WATCHDOG" 2>/dev/null || true # its sleep
-    stop_process "$SHARE_WATCHDOG"
+    # Its sleep after it: a sleep killed first would have it print "Terminated".
+    local sleeper
+    sleeper=$(pgrep -P "$SHARE_WATCHDOG" || true)
+    kill "$SHARE_WATCHDOG" 2>/dev/null || true
+    for pid in $sleeper; do kill "$pid" 2>/dev/null || true; done
     SHARE_WATCHDOG=""
   fi
 }
@@ -146,7 +149,8 @@ wait_mounted() {
 # waits on it) and the mount detached.
 unmount_fuse() {
   local mnt=$1 pid=${MOUNT_PID[$1]:-}
-  if is_mounted "$mnt" && ! fusermount3 -u "$mnt" 2>/dev/null; then
+  if is_mounted "$mnt" && ! fusermount3 -u "$mnt" 2>"$WORK/fusermount.err"; then
+    note "unmounting $mnt: $(cat "$WORK/fusermount.err"); stopping its daemon"
     [ -n "$pid" ] && stop_process "$pid"
     is_mounted "$mnt" && fusermount3 -u -z "$mnt" 2>/dev/null
   fi
