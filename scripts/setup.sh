@@ -17,6 +17,9 @@ PACKAGES=(
   faketime                  # whole-program tests at a set time of day
   openbox                   # a light window manager for the maximised-board tests
   lintian                   # checks the Debian package (scripts/package.sh)
+  fuse3 libfuse3-dev        # tests/share: holdfs, a folder whose reads a test can hold
+  samba smbnetfs            # tests/share: the data folder served over SMB and mounted through FUSE
+  smbclient                 # tests/share: looking at that share by hand when a run fails
 )
 
 missing=()
