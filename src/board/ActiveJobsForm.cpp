@@ -205,10 +205,10 @@ void TActiveJobsForm::readsStillOut()
     m_unansweredReported = true;
     const auto waiting = engine::longestWaitingRead();
     FailureReport report;
-    report.message = "The data folder " + database.folder() + " does not answer";
-    if (waiting)
-        report.message += ": a read of " + waiting->file + " has waited more than "
-            + std::to_string(limit.count()) + " seconds";
+    report.message = "The data folder " + database.folder() + " does not answer: nothing has come back for more than "
+        + std::to_string(limit.count()) + " s";
+    if (waiting && waiting->path != database.folder())
+        report.message += " (waiting for " + waiting->file + ")";
     report.detail = "The board shows the jobs as last read until the folder answers again.";
     report.identity = "unanswered:" + database.folder();
     report.cause = "unanswered";

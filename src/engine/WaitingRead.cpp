@@ -10,7 +10,7 @@ std::optional<WaitingRead> longestWaitingRead()
     const auto waiting = paradox::longestWaitingIo();
     if (!waiting)
         return std::nullopt;
-    return WaitingRead{paradox::fileNameOf(waiting->path), waiting->waited};
+    return WaitingRead{waiting->path, paradox::fileNameOf(waiting->path), waiting->waited};
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 // A call to the file system that is waiting for its answer (see
 // paradox::PendingIo): the file's name without its folder, and how long.
 struct WaitingRead {
+    std::string path;
     std::string file;
     std::chrono::steady_clock::duration waited;
 };

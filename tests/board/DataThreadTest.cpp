@@ -226,8 +226,9 @@ TEST_F(BoardOnADataThread, WhileAReadWaitsTheBoardShowsItsLastRowsAndSaysOnceWhi
     ASSERT_EQ(rig().shell.count("error:unanswered"), 1);
     EXPECT_EQ(m_gate.callsHeld(), 1);
     const board::FailureReport& report = rig().shell.errors.back();
-    EXPECT_EQ(report.message.rfind("The data folder " + rig().files.dataFolder() + " does not answer: a read of ", 0), 0u)
-        << report.message;
+    EXPECT_EQ(report.message, "The data folder " + rig().files.dataFolder()
+                                  + " does not answer: nothing has come back for more than 1 s")
+        << "the look at the folder is what waits, so no file is named";
     rig().window.fireTimer();
     EXPECT_EQ(rig().shell.count("error:unanswered"), 1) << "one box, not one a tick";
     EXPECT_EQ(rig().shell.count("restore"), 0) << "no tick's steps ran";

@@ -121,11 +121,14 @@ std::vector<Row> allRowsOrRefused(const paradox::ParadoxTable& table)
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
         Row row;
         for (std::size_t f = 0; f < table.fields().size(); ++f) {
+            std::string refusal;
             try {
                 row.push_back(table.value(r, f));
+                continue;
             } catch (const paradox::StaleBlockError& e) {
-                row.push_back(std::string("refused: ") + e.what());
+                refusal = std::string("refused: ") + e.what();
             }
+            row.emplace_back(std::move(refusal));
         }
         rows.push_back(std::move(row));
     }

@@ -62,4 +62,26 @@ run_held statfs stat -f -c '%S' {}
 
 run_held all jobdb_jobs {}
 run_held read jobdb_jobs {}
+
+# A read that does not answer within jobdb's limit: it gives up, naming the
+# file it waited for, with exit status 1, and prints nothing of the listing.
+# The kernel lets the process go only once the file system has answered the
+# request it already holds (a FUSE request in its server's hands cannot be
+# called back), so the status is read after the release.
+hold "$MNT" read
+XDG_CONFIG_HOME="$WORK/config-$(basename "$MNT")" "$JOBDB" --read-timeout 2 jobs \
+  >"$WORK/gaveup.out" 2>"$WORK/gaveup.err" &
+pid=$!
+for _ in $(seq 600); do
+  grep -q "giving up" "$WORK/gaveup.err" 2>/dev/null && break
+  sleep 0.1
+done
+release "$MNT"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "jobdb on a held folder ended with status $status: $(cat "$WORK/gaveup.err")"
+grep -q "^jobdb: $MNT/[A-Za-z]*\.[A-Za-z0-9]*: no answer from the file system within 2 s; giving up\$" "$WORK/gaveup.err" ||
+  fail "jobdb did not name the file it waited for: $(cat "$WORK/gaveup.err")"
+[ ! -s "$WORK/gaveup.out" ] || fail "jobdb printed part of a listing: $(head -n3 "$WORK/gaveup.out")"
+note "jobdb gave up: $(cat "$WORK/gaveup.err")"
 note "PASS"
