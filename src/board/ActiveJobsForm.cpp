@@ -73,14 +73,18 @@ TActiveJobsForm::TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellService
     });
     m_binding.emplace(bindings, id);
 
+    startTimer();
+    FormCreate();
+}
+
+void TActiveJobsForm::startTimer()
+{
     // Each tick is posted, so it runs after the timer's own dispatch: a box
     // the tick opens then goes on receiving ticks (a timer never fires inside
     // its own dispatch), and a failure's box can close itself once a tick
     // succeeds.
     if (!m_window.startTimer1(kTimer1Interval, [this] { m_window.post([this] { Timer1Timer(); }); }))
         throw engine::EngineError("Not enough timers available");
-
-    FormCreate();
 }
 
 TActiveJobsForm::~TActiveJobsForm()

@@ -66,6 +66,8 @@ public:
     // for any other key, which the window handles itself.
     bool keyPressed(char key, bool ctrl, bool meta);
     void stopTimer() { m_window.stopTimer1(); }
+    // Timer1 from now on, as at the board's creation.
+    void startTimer();
     // Where the board's reads of its data run: on its own thread (the
     // default), or on a thread of their own, so that a data folder that
     // does not answer never holds the window.

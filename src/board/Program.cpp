@@ -35,6 +35,10 @@ void ProgramPlatform::endProcessNow(int status)
     std::_Exit(status);
 }
 
+namespace {
+constexpr int kStartRetryInterval = 5000;
+}
+
 Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)
     : m_platform(platform)
     , m_boxes(boxes)
@@ -57,14 +61,41 @@ bool Program::start()
     } catch (const std::exception& e) {
         // Ticks must not reach a data module that does not exist: the
         // board's timer stops before the box waits for its answer.
-        if (TActiveJobsForm* board = m_platform.board())
+        TActiveJobsForm* board = m_platform.board();
+        if (board)
             board->stopTimer();
         const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
+        // Data that could not be reached (a share that is not up yet, a
+        // table locked) may be there later: behind the box, the timer tries
+        // the start again every five seconds, and a start that succeeds
+        // closes the box. Failures waiting cannot mend stay as they are.
+        if (board && engineError && engineError->dataUnreachable())
+            board->window().startTimer1(kStartRetryInterval, [this] { retryStart(); });
         m_boxes.applicationError(className(e), m_module, where, e.what(),
                                  engineError ? engineError->detail() : std::string());
+        if (board)
+            board->stopTimer();
+        if (m_startedLate) {
+            // As if the program had started now.
+            board->startTimer();
+            return true;
+        }
         m_platform.destroyObjects(); // the board, if it was made, and the band texts
         return false;
     }
+}
+
+void Program::retryStart()
+{
+    if (m_startedLate)
+        return;
+    try {
+        createDataModuleStep(m_platform);
+    } catch (const std::exception&) {
+        return; // not yet: the box stays, and the timer tries again
+    }
+    m_startedLate = true;
+    m_boxes.closeAll();
 }
 
 int Program::run()

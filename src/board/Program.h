@@ -69,6 +69,7 @@ private:
     bool start();
     void shutDown();
     void readOnTheirOwnThread(TActiveJobsForm& form);
+    void retryStart();
 
     ProgramPlatform& m_platform;
     BoxPolicy& m_boxes;
@@ -78,6 +79,7 @@ private:
     bool m_minimized = false;
     bool m_everShown = false;
     bool m_closing = false;
+    bool m_startedLate = false; // a start tried again behind the start-up box succeeded
 };
 
 } // namespace board

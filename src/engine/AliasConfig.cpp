@@ -141,13 +141,14 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         const fs::path folder = pathFromUtf8(alias.path);
         const auto status = fs::status(folder, ec);
         if (!fs::exists(status))
-            throw EngineError("The folder '" + alias.path + "' of alias '" + name + "' (" + file + ") does not exist");
+            throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
+                                           + ") does not exist");
         if (!fs::is_directory(status))
             throw EngineError("The path '" + alias.path + "' of alias '" + name + "' (" + file + ") is not a folder");
         fs::directory_iterator probe(folder, ec);
         if (ec)
-            throw EngineError("The folder '" + alias.path + "' of alias '" + name + "' (" + file
-                              + ") cannot be read: " + ec.message());
+            throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
+                                           + ") cannot be read: " + ec.message());
         return alias;
     }
     if (present.empty())

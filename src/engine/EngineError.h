@@ -30,7 +30,20 @@ public:
     // The reader's failure, its message unchanged, its kind and file kept.
     explicit EngineError(const paradox::ParadoxError& e)
         : std::runtime_error(e.what()), m_fault(ReaderFault{e.kind(), e.file()}),
-          m_changedSinceRead(dynamic_cast<const paradox::StaleBlockError*>(&e) != nullptr) {}
+          m_changedSinceRead(dynamic_cast<const paradox::StaleBlockError*>(&e) != nullptr),
+          m_unreachable(e.kind() == paradox::ErrorKind::Missing || e.kind() == paradox::ErrorKind::Unreadable
+                        || e.kind() == paradox::ErrorKind::Inconsistent) {}
+
+    // The data could not be reached (its folder missing or unreadable, a
+    // table missing, locked or caught changing): trying again later may
+    // succeed, as when a share comes up after the board has started.
+    [[nodiscard]] static EngineError unreachable(const std::string& message)
+    {
+        EngineError e(message);
+        e.m_unreachable = true;
+        return e;
+    }
+    bool dataUnreachable() const noexcept { return m_unreachable; }
 
     const std::optional<ReaderFault>& readerFault() const noexcept { return m_fault; }
     // A row was read from a block the file no longer holds as the table last
@@ -49,6 +62,7 @@ public:
         named.m_fault = m_fault;
         named.m_detail = m_detail;
         named.m_changedSinceRead = m_changedSinceRead;
+        named.m_unreachable = m_unreachable;
         return named;
     }
 
@@ -64,6 +78,7 @@ private:
     std::optional<ReaderFault> m_fault;
     std::string m_detail;
     bool m_changedSinceRead = false;
+    bool m_unreachable = false;
 };
 
 } // namespace engine

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,8 +96,9 @@ TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
     };
     const Case cases[] = {
         {"the board", true, {"board"}},
-        // Without the order table the module cannot open.
-        {"the data module", false, {"board", "module"}},
+        // Without the order table the module cannot open; behind the box the
+        // timer tries again (once here), not a tick.
+        {"the data module", false, {"board", "module", "module"}},
     };
     std::vector<std::string> texts;
     for (const Case& c : cases) {
@@ -105,8 +108,11 @@ TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
         if (!c.boardFails)
             platform.objects.files.removeTable("OrderHead");
         FakeBoxes boxes;
-        bool timerStoppedFirst = false;
-        boxes.whileOpen = [&](board::BoxHost::Id) { timerStoppedFirst = platform.objects.window.timerInterval == 0; };
+        bool noTick = false;
+        boxes.whileOpen = [&](board::BoxHost::Id) {
+            platform.objects.window.fireTimer();
+            noTick = !jobdata::JobsDM && platform.objects.window.isVisible == false;
+        };
         board::BoxPolicy policy(boxes);
         board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
         EXPECT_EQ(program.run(), 1);
@@ -114,13 +120,62 @@ TEST(Program, AStartUpFailureShowsWhereItAroseAndExitsWithOne)
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, "Application Error");
         EXPECT_EQ(boxes.shown[0].text.rfind("Exception EngineError in module JobBoard at ", 0), 0u) << boxes.shown[0].text;
-        EXPECT_TRUE(timerStoppedFirst) << "no tick reaches a module that does not exist";
+        EXPECT_TRUE(noTick) << "no tick reaches a module that does not exist";
         EXPECT_FALSE(platform.objects.form);
         texts.push_back(boxes.shown[0].text.substr(0, boxes.shown[0].text.find('\n')));
     }
     // Each step has its own address.
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0], texts[1]);
+}
+
+// The order table not there yet (the share not up): behind the start-up box
+// the start is tried every five seconds; the first that succeeds closes the
+// box and the board comes up as if started then. A failure waiting cannot
+// mend (a field gone) is not tried again.
+TEST(Program, AStartThatFailedForDataNotThereYetIsTriedAgainBehindTheBox)
+{
+    FakePlatform platform(jobsInTurn(3));
+    platform.objects.files.removeTable("OrderHead");
+    FakeBoxes boxes;
+    boxes.whileOpen = [&](board::BoxHost::Id) {
+        EXPECT_EQ(platform.objects.window.timerInterval, 5000);
+        platform.objects.window.fireTimer(); // still missing: the box stays
+        EXPECT_TRUE(boxes.closed.empty());
+        platform.objects.files.writeJobs(jobsInTurn(3));
+        platform.objects.window.fireTimer(); // there: the start goes on
+        EXPECT_EQ(boxes.closed.size(), 1u);
+    };
+    board::BoxPolicy policy(boxes);
+    board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
+    platform.inLoop = [&] {
+        EXPECT_TRUE(platform.objects.window.visible());
+        EXPECT_EQ(platform.objects.form->showRuns(), 1);
+        EXPECT_EQ(platform.objects.window.timerInterval, 5000) << "Timer1 ticks again";
+        platform.objects.form->JobsGridDblClick();
+    };
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(platform.steps, (Steps{"board", "module", "module", "module", "loop", "end loop", "hide"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "Application Error");
+}
+
+TEST(Program, AStartThatFailedForWhatWaitingCannotMendIsNotTriedAgain)
+{
+    FakePlatform platform(jobsInTurn(3));
+    // The due-date index gone: the table is there, and cannot be used.
+    for (const char* ext : {"X05", "Y05"})
+        std::filesystem::remove(platform.objects.files.dataFolder() + "/OrderHead." + ext);
+    FakeBoxes boxes;
+    boxes.whileOpen = [&](board::BoxHost::Id) {
+        EXPECT_EQ(platform.objects.window.timerInterval, 0) << "no timer behind the box";
+    };
+    board::BoxPolicy policy(boxes);
+    board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
+    EXPECT_EQ(program.run(), 1);
+    EXPECT_EQ(platform.steps, (Steps{"board", "module"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("No index for fields 'DueDate'"), std::string::npos) << boxes.shown[0].text;
 }
 
 TEST(Program, TheRequestedShowStateAndRestoring)
