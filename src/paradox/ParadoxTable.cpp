@@ -290,7 +290,7 @@ bool ParadoxTable::readAgain(const ByteSource& source, Pass& pass, Digest* diges
             pass.changed("the file got shorter while it was read");
             return false;
         }
-        if (got.present != visit.present || dataBlockDigest(std::span(got.bytes, got.present), rs) != visit.digest) {
+        if (!visit.heldBy(std::span(got.bytes, got.present), rs)) {
             pass.changed("block " + std::to_string(visit.number) + " changed while it was read");
             return false;
         }

@@ -141,6 +141,11 @@ private:
         std::uint16_t count;
         std::uint32_t present; // bytes of it the file holds
         std::uint64_t digest;  // of those bytes
+        // Whether `bytes`, as read from the file now, are this block.
+        bool heldBy(std::span<const std::uint8_t> bytes, std::uint32_t recordSize) const
+        {
+            return bytes.size() == present && dataBlockDigest(bytes, recordSize) == digest;
+        }
     };
     struct Pass;
     struct Attempt;

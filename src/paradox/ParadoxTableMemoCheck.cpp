@@ -22,8 +22,7 @@ bool ParadoxTable::blockStill(const ByteSource& source, const TableHeader& heade
     m_checkBuffer.resize(header.blockSize);
     const std::uint64_t at = header.headerSize + std::uint64_t(block.number - 1) * header.blockSize;
     const std::size_t got = source.readAt(at, m_checkBuffer);
-    return got == block.present
-        && dataBlockDigest(std::span(m_checkBuffer.data(), got), header.recordSize) == block.digest;
+    return block.heldBy(std::span(m_checkBuffer.data(), got), header.recordSize);
 }
 
 // Called after every read of a value from the memo file, whether it gave a

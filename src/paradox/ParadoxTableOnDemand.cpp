@@ -50,7 +50,7 @@ const std::uint8_t* ParadoxTable::loadBlock(std::uint32_t place) const
         const std::size_t from = std::size_t(k) * bs;
         const auto present = static_cast<std::uint32_t>(got > from ? std::min<std::size_t>(bs, got - from) : 0);
         const std::uint8_t* bytes = m_loadBuffer.data() + from;
-        const bool same = present == block.present && dataBlockDigest(std::span(bytes, present), rs) == block.digest;
+        const bool same = block.heldBy(std::span(bytes, present), rs);
         if (k == 0 && !same) {
             m_changeSeen = true;
             throw StaleBlockError(m_path, first);
@@ -81,12 +81,9 @@ void ParadoxTable::scan(RecordSink& sink) const
     std::size_t row = 0;
     for (const Block& block : m_chain) {
         BlockWindow::Block got;
-        if (block.number > blocksInFile || !window.fetch(block.number, got) || got.present != block.present
-            || dataBlockDigest(std::span(got.bytes, got.present), rs) != block.digest) {
-            m_changeSeen = true;
-            throw StaleBlockError(m_path, block.number);
-        }
-        if (!handOver(*source, m_header, block, got.bytes, row, sink)) {
+        if (block.number > blocksInFile || !window.fetch(block.number, got)
+            || !block.heldBy(std::span(got.bytes, got.present), rs)
+            || !handOver(*source, m_header, block, got.bytes, row, sink)) {
             m_changeSeen = true;
             throw StaleBlockError(m_path, block.number);
         }
