@@ -5,8 +5,8 @@
 #include "Clock.h"
 #include "EngineError.h"
 #include "JobsDM.h"
-#include "WaitingRead.h"
 #include "ShellServices.h"
+#include "WaitingRead.h"
 
 #include <algorithm>
 #include <chrono>

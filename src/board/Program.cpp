@@ -15,6 +15,9 @@ namespace board {
 
 namespace {
 
+// How often a start that failed for data not there yet is tried again.
+constexpr int kStartRetryInterval = 5000;
+
 // The two start-up steps; their addresses stand for where a start-up
 // failure arose.
 void createBoardStep(ProgramPlatform& platform, ShellServices& shell)
@@ -33,10 +36,6 @@ void ProgramPlatform::endProcessNow(int status)
 {
     std::fflush(nullptr);
     std::_Exit(status);
-}
-
-namespace {
-constexpr int kStartRetryInterval = 5000;
 }
 
 Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)

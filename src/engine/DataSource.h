@@ -43,7 +43,6 @@ public:
     // Scrolled.
     void hold() { m_held = true; }
     void release();
-    bool held() const { return m_held; }
 
 private:
     std::string m_name;

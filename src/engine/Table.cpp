@@ -78,11 +78,7 @@ Table::Opened Table::openStore()
                 break;
             }
         opened.path = paradox::joinPath(folder, fileName);
-        try {
-            opened.look = paradox::lookAtFamily(opened.path, opener);
-        } catch (const paradox::ParadoxError&) {
-            // the open reports what is wrong; the next refresh reads whole
-        }
+        opened.look = lookAtFiles(opened.path);
         paradox::ReadOptions options = m_readOptions;
         m_guard.setInner(&opener);
         options.opener = &m_guard;

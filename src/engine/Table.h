@@ -147,7 +147,7 @@ private:
     std::optional<JobValues> valuesOf(std::size_t record) const;
     int findJob(const JobValues& job) const;
     void dropRows();
-    std::optional<paradox::FamilyLook> lookAtFiles() const;
+    std::optional<paradox::FamilyLook> lookAtFiles(const std::string& path) const;
     bool quietSinceLastRead(const std::optional<paradox::FamilyLook>& look);
     int positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                              std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const;

@@ -67,14 +67,16 @@ int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const
     return at == rows.end() ? static_cast<int>(rows.size()) - 1 : static_cast<int>(at - rows.begin());
 }
 
-std::optional<paradox::FamilyLook> Table::lookAtFiles() const
+// Nothing when every refresh reads whole, or when the files cannot be
+// looked at: the whole read then says what is wrong.
+std::optional<paradox::FamilyLook> Table::lookAtFiles(const std::string& path) const
 {
     if (m_database->alias().fullReadEvery <= 1)
         return std::nullopt;
     try {
-        return paradox::lookAtFamily(m_storePath, m_database->opener());
+        return paradox::lookAtFamily(path, m_database->opener());
     } catch (const paradox::ParadoxError&) {
-        return std::nullopt; // the whole read says what is wrong
+        return std::nullopt;
     }
 }
 
@@ -106,7 +108,7 @@ void Table::refresh()
         identity = identityOf(currentRecord);
     }
 
-    const std::optional<paradox::FamilyLook> look = m_mustReopen ? std::nullopt : lookAtFiles();
+    const std::optional<paradox::FamilyLook> look = m_mustReopen ? std::nullopt : lookAtFiles(m_storePath);
     m_lastRefreshRead = !quietSinceLastRead(look);
     if (!m_lastRefreshRead) {
         // Nothing to read: the rows stay, and settle as an unchanged read leaves them.
