@@ -12,6 +12,8 @@ PACKAGES=(
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers
   qt6-base-dev libgl-dev    # the board's window, grid, timer and boxes
   libxcb1-dev               # asking the X server whether a window manager runs
+  libxcb-screensaver0-dev   # holding off the screen saver and the monitor's power saving while the board runs
+  libxcb-xfixes0-dev libxcb-dpms0-dev  # tests: the pointer's shape, the monitor's power state
   fonts-wine                # Tahoma and MS Sans Serif look-alikes, loaded by file
   xvfb xdotool x11-utils imagemagick  # a virtual screen, input and screenshots for runs without a display
   faketime                  # whole-program tests at a set time of day

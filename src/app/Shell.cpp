@@ -20,7 +20,16 @@ Shell::Shell(Application& application, const QString& executablePath, const boar
     m_app.setApplicationDisplayName(QString());
 }
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    m_pointer.reset(); // before the board's window goes
+}
+
+void Shell::hidePointerAfter(int ms)
+{
+    if (m_objects.window())
+        m_pointer = std::make_unique<PointerHider>(*m_objects.window(), ms);
+}
 
 board::TActiveJobsForm& Shell::createBoard(board::ShellServices& shell)
 {

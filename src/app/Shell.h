@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Program.h"
+#include "PointerHider.h"
 #include "QtProgramObjects.h"
+#include "ScreenAwake.h"
 #include "ShowState.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace board {
 class Clock;
@@ -40,12 +44,17 @@ public:
     void hideBoard() override;
     void coverScreenWithoutWindowManager() override;
     bool readsOnTheirOwnThread() const override { return true; }
+    std::string keepScreenAwake() override { return m_screen.hold(); }
+    void releaseScreen() override { m_screen.release(); }
+    void hidePointerAfter(int ms) override;
     void runEventLoop() override;
     void endEventLoop() override;
 
 private:
     Application& m_app;
+    ScreenAwake m_screen;
     widgets::ProgramObjects m_objects;
+    std::unique_ptr<PointerHider> m_pointer;
     const board::Clock* m_clock;
     board::Program m_program;
 };

@@ -133,6 +133,7 @@ void TActiveJobsForm::Timer1Timer()
         return;
     }
     runReads([] { tickBandReads(jobdata::JobsDM->OptionsTable); }, [this](std::exception_ptr failure) {
+        journalRestructures();
         if (failure)
             return tickFailed(failure);
         try {
@@ -142,6 +143,7 @@ void TActiveJobsForm::Timer1Timer()
             return tickFailed(std::current_exception());
         }
         runReads([] { tickTableReads(jobdata::JobsDM->JobsTable); }, [this](std::exception_ptr refreshFailure) {
+            journalRestructures();
             if (refreshFailure)
                 return tickFailed(refreshFailure);
             try {
@@ -151,7 +153,7 @@ void TActiveJobsForm::Timer1Timer()
             }
             m_shell.resolved("tick");
             if (inNightlyClose())
-                JobsGridDblClick();
+                nightlyClose("");
         });
     });
 }
@@ -169,7 +171,30 @@ void TActiveJobsForm::tickFailed(std::exception_ptr failure)
             m_shell.reportError(failureReport(e, "tick"));
             return;
         }
+        return nightlyClose(std::string(" (the tick failed: ") + e.what() + ")");
     }
+    nightlyClose(" (the tick failed)");
+}
+
+// A table opened again by a refresh: the order program changed its layout
+// or its indexes, and the board went on with the new ones.
+void TActiveJobsForm::journalRestructures()
+{
+    if (!jobdata::JobsDM)
+        return;
+    const engine::Table* tables[] = {&jobdata::JobsDM->OptionsTable, &jobdata::JobsDM->JobsTable};
+    for (std::size_t i = 0; i < m_reopensSeen.size(); ++i) {
+        const int reopens = tables[i]->reopens();
+        if (reopens != m_reopensSeen[i])
+            m_shell.journal("followed a restructure of " + tables[i]->tableName()
+                            + ": its layout or indexes changed, and it was opened again");
+        m_reopensSeen[i] = reopens;
+    }
+}
+
+void TActiveJobsForm::nightlyClose(const std::string& why)
+{
+    m_shell.journal("nightly close" + why);
     JobsGridDblClick();
 }
 
@@ -201,7 +226,7 @@ void TActiveJobsForm::runReads(DataReads::Work work, DataReads::Done done)
 void TActiveJobsForm::readsStillOut()
 {
     if (inNightlyClose())
-        return JobsGridDblClick();
+        return nightlyClose(" (a read of the jobs has not answered)");
     const engine::Database& database = jobdata::JobsDM->JobsData;
     const std::chrono::seconds limit(database.alias().readTimeoutSeconds);
     if (m_unansweredReported || m_reads->busyFor() < limit)

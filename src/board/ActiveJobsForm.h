@@ -10,6 +10,7 @@
 #include "LampImages.h"
 #include "RowsTranscript.h"
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -92,6 +93,8 @@ private:
     void runReads(DataReads::Work work, DataReads::Done done);
     void tickFailed(std::exception_ptr failure);
     void readsStillOut();
+    void nightlyClose(const std::string& why);
+    void journalRestructures();
 
     BoardWindow& m_window;
     ShellServices& m_shell;
@@ -107,6 +110,7 @@ private:
     InlineReads m_inlineReads;
     bool m_unansweredReported = false; // the box for reads that have not answered is open
     int m_showRuns = 0;
+    std::array<int, 2> m_reopensSeen{}; // the options and the order table's reopens() last looked at
     std::optional<jobdata::ScopedBinding> m_binding;
     std::optional<RowsTranscriptFile> m_transcript = RowsTranscriptFile::fromEnvironment();
 };

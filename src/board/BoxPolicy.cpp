@@ -2,6 +2,7 @@
 
 #include "ErrorText.h"
 #include "FailureReport.h"
+#include "Journal.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -14,14 +15,43 @@ void BoxPolicy::run(const std::string& caption, const std::string& text, BoxHost
 {
     bool opened = false;
     BoxHost::Id mine = 0;
+    const bool failure = kind == BoxHost::Kind::Error;
     m_host.run(caption, text, kind, [&](BoxHost::Id id) {
         opened = true;
         mine = id;
-        m_open.push_back({id, kind, identity, cause, text});
+        m_open.push_back({id, kind, identity, cause, text, std::nullopt});
+        if (failure)
+            journal("failure box opened [" + identity + "]: " + (caption == m_title ? "" : caption + ": ") + text);
     });
-    if (opened)
-        m_open.erase(std::remove_if(m_open.begin(), m_open.end(), [mine](const Open& o) { return o.id == mine; }),
-                     m_open.end());
+    if (!opened)
+        return;
+    const auto it = std::find_if(m_open.begin(), m_open.end(), [mine](const Open& o) { return o.id == mine; });
+    if (it == m_open.end())
+        return;
+    if (failure) {
+        if (!it->closing)
+            journal("failure box answered [" + identity + "]");
+        else if (*it->closing == Closing::CauseGone)
+            journal("failure box closed by itself [" + identity + "]: the cause has gone");
+        else
+            journal("failure box closed as the board ends [" + identity + "]");
+    }
+    m_open.erase(it);
+}
+
+void BoxPolicy::journal(const std::string& event) const
+{
+    if (m_journal)
+        m_journal->write(event);
+}
+
+void BoxPolicy::close(const std::vector<BoxHost::Id>& boxes, Closing why)
+{
+    for (Open& open : m_open)
+        if (std::find(boxes.begin(), boxes.end(), open.id) != boxes.end() && !open.closing)
+            open.closing = why;
+    for (const BoxHost::Id id : boxes)
+        m_host.close(id);
 }
 
 void BoxPolicy::information(const std::string& text)
@@ -67,8 +97,7 @@ void BoxPolicy::closeErrors(const std::string& cause)
     for (const Open& open : m_open)
         if (open.kind == BoxHost::Kind::Error && open.cause == cause)
             closing.push_back(open.id);
-    for (const BoxHost::Id id : closing)
-        m_host.close(id);
+    close(closing, Closing::CauseGone);
 }
 
 std::string BoxPolicy::applicationErrorText(const std::string& className, const std::string& module,
@@ -86,19 +115,19 @@ std::string BoxPolicy::applicationErrorText(const std::string& className, const 
 }
 
 void BoxPolicy::applicationError(const std::string& className, const std::string& module, std::uintptr_t address,
-                                 const std::string& message, const std::string& detail)
+                                 const std::string& message, const std::string& detail,
+                                 const std::string& identity)
 {
     run("Application Error", applicationErrorText(className, module, address, message, detail),
-        BoxHost::Kind::Error, {}, {});
+        BoxHost::Kind::Error, identity, {});
 }
 
-void BoxPolicy::closeAll()
+void BoxPolicy::closeAll(Closing why)
 {
     std::vector<BoxHost::Id> closing;
     for (const Open& open : m_open)
         closing.push_back(open.id);
-    for (const BoxHost::Id id : closing)
-        m_host.close(id);
+    close(closing, why);
 }
 
 } // namespace board

@@ -5,6 +5,9 @@
 #include "ClassName.h"
 #include "EngineError.h"
 #include "ErrorText.h"
+#include "FailureReport.h"
+#include "JobsDM.h"
+#include "Journal.h"
 #include "ThreadReads.h"
 
 #include <cstdint>
@@ -38,14 +41,59 @@ void ProgramPlatform::endProcessNow(int status)
     std::_Exit(status);
 }
 
-Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested)
+Program::Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested,
+                 const Journal* journal)
     : m_platform(platform)
     , m_boxes(boxes)
+    , m_ownJournal(journal ? nullptr : std::make_unique<Journal>())
+    , m_journal(journal ? journal : m_ownJournal.get())
     , m_module(fileNameOf(executablePath))
     , m_title(titleFromExecutable(executablePath))
     , m_requested(requested)
 {
     m_boxes.setTitle(m_title);
+    m_boxes.setJournal(m_journal);
+}
+
+Program::~Program()
+{
+    m_boxes.setJournal(nullptr);
+}
+
+void Program::journal(const std::string& event)
+{
+    m_journal->write(event);
+}
+
+// Where the board reads its jobs, once it has opened them.
+void Program::journalData()
+{
+    if (!jobdata::JobsDM)
+        return;
+    const engine::Alias& alias = jobdata::JobsDM->JobsData.alias();
+    journal("reading the jobs in " + alias.path + " (alias " + alias.name + " of " + alias.file + ")");
+}
+
+// The settings as the journal says them, and the screen held awake.
+void Program::lookAfterTheScreen(const BoardSettings& settings)
+{
+    for (const std::string& problem : settings.problems)
+        journal("a setting in " + (settings.file.empty() ? std::string("the alias files") : settings.file)
+                + " is ignored: " + problem);
+    if (!settings.keepScreenAwake) {
+        journal("the screen may sleep (KeepScreenAwake=no)");
+        return;
+    }
+    const std::string refused = m_platform.keepScreenAwake();
+    journal(refused.empty() ? "the screen is kept awake while the board runs"
+                            : "the screen cannot be kept awake: " + refused);
+}
+
+int Program::exit(int status)
+{
+    m_platform.releaseScreen();
+    journal("exit with status " + std::to_string(status));
+    return status;
 }
 
 bool Program::start()
@@ -56,6 +104,7 @@ bool Program::start()
         createBoardStep(m_platform, *this);
         where = reinterpret_cast<std::uintptr_t>(&createDataModuleStep);
         createDataModuleStep(m_platform);
+        journalData();
         return true;
     } catch (const std::exception& e) {
         // Ticks must not reach a data module that does not exist: the
@@ -71,7 +120,8 @@ bool Program::start()
         if (board && engineError && engineError->dataUnreachable())
             board->window().startTimer1(kStartRetryInterval, [this] { retryStart(); });
         m_boxes.applicationError(className(e), m_module, where, e.what(),
-                                 engineError ? engineError->detail() : std::string());
+                                 engineError ? engineError->detail() : std::string(),
+                                 failureReport(e, "start").identity);
         if (board)
             board->stopTimer();
         if (m_startedLate) {
@@ -94,13 +144,19 @@ void Program::retryStart()
         return; // not yet: the box stays, and the timer tries again
     }
     m_startedLate = true;
-    m_boxes.closeAll();
+    journalData();
+    m_boxes.closeAll(BoxPolicy::Closing::CauseGone);
 }
 
 int Program::run()
 {
+    journal("starting " + m_module + " " JOBBOARD_VERSION);
+    const BoardSettings settings = m_platform.settings();
+    lookAfterTheScreen(settings);
     if (!start())
-        return 1;
+        return exit(1);
+    if (settings.hidePointerAfterSeconds > 0)
+        m_platform.hidePointerAfter(settings.hidePointerAfterSeconds * 1000);
     TActiveJobsForm& form = *m_platform.board();
     if (m_platform.readsOnTheirOwnThread())
         readOnTheirOwnThread(form);
@@ -121,7 +177,7 @@ int Program::run()
     if (!m_closing)
         m_platform.runEventLoop();
     shutDown();
-    return 0;
+    return exit(0);
 }
 
 void Program::readOnTheirOwnThread(TActiveJobsForm& form)
@@ -141,8 +197,10 @@ void Program::shutDown()
     // A tick's read still waiting on a share that does not answer is inside
     // the data module, which therefore cannot be destroyed: the process ends
     // as it would have, without it.
-    if (form && form->readsOut())
-        m_platform.endProcessNow(0);
+    if (form && form->readsOut()) {
+        journal("a read of the jobs has not answered: the process ends without letting go of the data");
+        m_platform.endProcessNow(exit(0));
+    }
     m_platform.destroyObjects(); // the data module, then the board, then the band texts
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "BoardSettings.h"
 #include "ShellServices.h"
 #include "ShowState.h"
 
+#include <memory>
 #include <string>
 
 namespace board {
 
 class BoxPolicy;
+class Journal;
 class TActiveJobsForm;
 
 // What the program asks of its platform: its global objects (the board in
@@ -38,6 +41,16 @@ public:
     // read still waiting on the file system holds cannot be let go of.
     virtual void endProcessNow(int status);
 
+    // The board's settings for the wall screen.
+    virtual BoardSettings settings() const { return BoardSettings::load(); }
+    // Holds off the screen saver and the monitor's power saving while the
+    // board runs; empty when done, else why it cannot be. releaseScreen()
+    // lets them be again.
+    virtual std::string keepScreenAwake() { return "not on this platform"; }
+    virtual void releaseScreen() {}
+    // Hides the pointer over the board after `ms` without a movement.
+    virtual void hidePointerAfter(int ms) { (void)ms; }
+
     // Runs until endEventLoop's request is taken.
     virtual void runEventLoop() = 0;
     // Asks the loop to end; it ends once the request is taken.
@@ -50,8 +63,11 @@ public:
 class Program final : public ShellServices {
 public:
     // `executablePath`: the program file, whose name gives the title and
-    // names the module in the start-up failure box.
-    Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested);
+    // names the module in the start-up failure box. `journal`: where the
+    // program's day is written; standard error when none is given.
+    Program(ProgramPlatform& platform, BoxPolicy& boxes, const std::string& executablePath, ShowState requested,
+            const Journal* journal = nullptr);
+    ~Program() override;
 
     // Returns the exit status: 0 after the board has closed, 1 after a
     // start-up failure.
@@ -64,15 +80,21 @@ public:
     bool applicationMinimized() const override;
     void reportError(const FailureReport& failure) override;
     void resolved(const std::string& cause) override;
+    void journal(const std::string& event) override;
 
 private:
     bool start();
     void shutDown();
     void readOnTheirOwnThread(TActiveJobsForm& form);
     void retryStart();
+    void journalData();
+    void lookAfterTheScreen(const BoardSettings& settings);
+    int exit(int status);
 
     ProgramPlatform& m_platform;
     BoxPolicy& m_boxes;
+    std::unique_ptr<Journal> m_ownJournal;
+    const Journal* m_journal;
     std::string m_module;
     std::string m_title;
     ShowState m_requested;

@@ -26,6 +26,8 @@ public:
     // resolved().
     virtual void reportError(const FailureReport& failure) = 0;
     virtual void resolved(const std::string& cause) = 0;
+    // An event of the board's day worth a line in the program's journal.
+    virtual void journal(const std::string& event) = 0;
 };
 
 } // namespace board

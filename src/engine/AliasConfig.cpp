@@ -68,7 +68,9 @@ int wholeNumber(const IniFile& ini, const std::string& alias, const char* key, c
     return static_cast<int>(value);
 }
 
-std::optional<std::string> readText(const std::string& path)
+} // namespace
+
+std::optional<std::string> AliasConfig::readFile(const std::string& path)
 {
     std::error_code ec;
     const fs::path file = pathFromUtf8(path);
@@ -81,8 +83,6 @@ std::optional<std::string> readText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 std::vector<std::string> AliasConfig::searchPaths(const Getenv& getenv)
 {
@@ -111,7 +111,7 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
 {
     std::vector<std::string> present;
     for (const auto& file : files) {
-        const auto text = readText(file);
+        const auto text = readFile(file);
         if (!text)
             continue;
         present.push_back(file);

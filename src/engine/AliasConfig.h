@@ -39,6 +39,9 @@ public:
     // The alias files in the order they are searched.
     static std::vector<std::string> searchPaths(const Getenv& getenv);
     static std::vector<std::string> searchPaths();
+    // The text of an alias file; nothing when there is no such file. Throws
+    // EngineError when it is there and cannot be read.
+    static std::optional<std::string> readFile(const std::string& path);
 
     // Finds the alias in the first file whose text has its section, and
     // checks it: a Paradox driver and an existing, readable folder.

@@ -63,6 +63,22 @@ CivilDate DateTime::date() const
     return {civil.year, civil.month, civil.day};
 }
 
+std::string DateTime::text() const
+{
+    // Rounded as a whole count of milliseconds first, so that 23:59:59.9996
+    // is the next day's midnight rather than a 24th hour.
+    const long long total = std::llround(m_days * 86400000.0);
+    const long long perDay = 86400000;
+    const long long day = total >= 0 ? total / perDay : -((-total + perDay - 1) / perDay);
+    const long long ms = total - day * perDay;
+    const auto civil = paradox::civilFromDay(day + kDateTimeZeroDay);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02lld:%02lld:%02lld.%03lld",
+                  static_cast<long long>(civil.year), civil.month, civil.day, ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
+    return buffer;
+}
+
 int DateTime::compareToTheMillisecond(DateTime a, DateTime b)
 {
     const long long ma = std::llround(a.m_days * 86400000.0);

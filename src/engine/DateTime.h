@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -31,6 +32,8 @@ public:
     static std::optional<DateTime> parse(std::string_view text);
     // The local clock, to the millisecond.
     static DateTime localNow();
+    // "YYYY-MM-DD HH:MM:SS.mmm", the form parse() takes, to the nearest millisecond.
+    std::string text() const;
 
     constexpr double days() const { return m_days; }
     // Midnight of the same day.

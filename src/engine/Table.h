@@ -73,6 +73,9 @@ public:
     void refresh();
     // Whether the last refresh read the table whole.
     bool lastRefreshRead() const { return m_lastRefreshRead; }
+    // How many times a refresh has opened the table again: its layout or
+    // its index files had changed.
+    int reopens() const { return m_reopens; }
 
     int recordCount() const { return m_cursor.count(); }
     bool isEmpty() const { return m_cursor.empty(); }
@@ -190,6 +193,7 @@ private:
     // The store took a new layout that the table could not be bound to: its
     // rows are gone and every refresh opens the table again until one binds.
     bool m_mustReopen = false;
+    int m_reopens = 0;
     bool m_readingFacts = false; // readFacts() is running (see there)
     // The look at the files taken before the last whole read, and the
     // refreshes since that did not read.

@@ -32,6 +32,7 @@ void Table::reopen(const std::optional<JobValues>& job, int place)
     if (position < 0 && count > 0)
         position = std::clamp(oldPosition, 0, count - 1);
     m_cursor.reposition(position, place);
+    ++m_reopens;
     notify(DataEvent::DataSetChanged);
 }
 

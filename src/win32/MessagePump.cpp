@@ -21,6 +21,12 @@ std::function<bool(const MSG&)>& keyFilter()
     return f;
 }
 
+std::function<void(const MSG&)>& watch()
+{
+    static std::function<void(const MSG&)> w;
+    return w;
+}
+
 bool dialogMessage(MSG& msg)
 {
     if (!msg.hwnd)
@@ -58,11 +64,18 @@ void MessagePump::setKeyFilter(std::function<bool(const MSG&)> filter)
     keyFilter() = std::move(filter);
 }
 
+void MessagePump::setWatch(std::function<void(const MSG&)> w)
+{
+    watch() = std::move(w);
+}
+
 bool MessagePump::pumpOne(MSG& msg)
 {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1)
         return false;
+    if (watch())
+        guarded([&] { watch()(msg); });
     if (dialogMessage(msg) || filteredKey(msg))
         return true;
     TranslateMessage(&msg);

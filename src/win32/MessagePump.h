@@ -17,6 +17,8 @@ public:
     // Sees every key-down for the board's windows before they do; true when
     // it took the key.
     static void setKeyFilter(std::function<bool(const MSG&)> filter);
+    // Sees every message taken from the queue, before it is handed on.
+    static void setWatch(std::function<void(const MSG&)> watch);
 
     // Runs until the quit request is taken.
     static void run();

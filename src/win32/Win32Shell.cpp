@@ -29,6 +29,7 @@ Win32Shell::Win32Shell(const std::string& executablePath, const board::ShowState
 
 Win32Shell::~Win32Shell()
 {
+    m_pointer.reset();
     setEscapeReport({});
     MessagePump::setKeyFilter({});
     m_objects.destroy();
@@ -88,6 +89,25 @@ void Win32Shell::runEventLoop()
 void Win32Shell::endEventLoop()
 {
     MessagePump::quit();
+}
+
+std::string Win32Shell::keepScreenAwake()
+{
+    // Held until released or the process ends: the display and the system
+    // stay on as if someone were at the machine.
+    if (SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) == 0)
+        return "the system refused its display-required state";
+    return {};
+}
+
+void Win32Shell::releaseScreen()
+{
+    SetThreadExecutionState(ES_CONTINUOUS);
+}
+
+void Win32Shell::hidePointerAfter(int ms)
+{
+    m_pointer = std::make_unique<Win32PointerHider>(ms);
 }
 
 

@@ -6,7 +6,9 @@
 #include "ShowState.h"
 #include "Win32BoxHost.h"
 #include "Win32FormWindow.h"
+#include "Win32PointerHider.h"
 
+#include <memory>
 #include <string>
 
 namespace board {
@@ -44,6 +46,10 @@ public:
     bool readsOnTheirOwnThread() const override { return true; }
     void runEventLoop() override;
     void endEventLoop() override;
+    // The system's display-required state, while the board runs.
+    std::string keepScreenAwake() override;
+    void releaseScreen() override;
+    void hidePointerAfter(int ms) override;
 
 private:
     HWND boardWindow() const;
@@ -52,6 +58,7 @@ private:
     board::BoxPolicy m_boxes{m_boxHost};
     board::ProgramObjects<Win32FormWindow> m_objects;
     const board::Clock* m_clock;
+    std::unique_ptr<Win32PointerHider> m_pointer;
     board::Program m_program;
 };
 

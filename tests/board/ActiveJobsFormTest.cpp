@@ -87,6 +87,8 @@ TEST(ActiveJobsForm, ATickClosesTheBoardOnlyInTheNightlyHour)
             // The rest of the tick runs before the close is asked for.
             EXPECT_EQ(rig.shell.calls, t.closes ? (Calls{"restore", "resolved:tick", "close"})
                                                 : (Calls{"restore", "resolved:tick"}));
+            EXPECT_EQ(rig.shell.journalled, t.closes ? Calls{"nightly close"} : Calls{});
+            rig.shell.journalled.clear();
         }
 }
 
@@ -101,6 +103,9 @@ TEST(ActiveJobsForm, InTheNightlyHourAFailingTickClosesWithoutABox)
     rig.clock.value = testsupport::at(0, 30);
     rig.window.fireTimer();
     EXPECT_EQ(rig.shell.calls, (Calls{"restore", "close"}));
+    ASSERT_EQ(rig.shell.journalled.size(), 1u);
+    EXPECT_EQ(rig.shell.journalled[0].rfind("nightly close (the tick failed: ", 0), 0u) << rig.shell.journalled[0];
+    EXPECT_NE(rig.shell.journalled[0].find("OrderHead.DB"), std::string::npos) << rig.shell.journalled[0];
 }
 
 TEST(ActiveJobsForm, SWithOrWithoutAltOpensTheSizeBox)

@@ -4,6 +4,8 @@
 #include "BoxPolicy.h"
 
 #include "FakeBoxes.h"
+#include "Journal.h"
+#include "SettableClock.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,48 @@ TEST(BoxPolicy, ClosingAllClosesEveryOpenBox)
     };
     boxes.information("a warning");
     EXPECT_EQ(host.closed.size(), 1u);
+}
+
+// The journal has a line for each failure's box as it opens (identity and
+// wording) and as it ends, saying how; information boxes have none.
+TEST(BoxPolicy, AFailuresBoxIsJournalledAsItOpensAndAsItEnds)
+{
+    testsupport::SettableClock clock(testsupport::at(9, 30, 5, 250));
+    std::vector<std::string> lines;
+    const board::Journal journal(clock, [&](const std::string& line) { lines.push_back(line); });
+    FakeBoxes host;
+    board::BoxPolicy boxes(host);
+    boxes.setTitle("Jobboard");
+    boxes.setJournal(&journal);
+
+    boxes.information("Form Height = 1012 Width = 1384");
+    host.whileOpen = [&](board::BoxHost::Id) {
+        boxes.error("Table is busy", {}, "reader:locked:/data/OrderHead.DB", "tick"); // the same failure again
+        clock.value = testsupport::at(9, 30, 10);
+        boxes.closeErrors("tick");
+    };
+    boxes.error("Table is busy", "/data/OrderHead.DB\nheld by another program", "reader:locked:/data/OrderHead.DB",
+                "tick");
+    boxes.error("Unknown failure", {}, "text:Unknown failure", "paint"); // answered by a person
+    host.whileOpen = [&](board::BoxHost::Id) { boxes.closeAll(board::BoxPolicy::Closing::CauseGone); };
+    boxes.applicationError("EngineError", "JobBoard", 0x401a2b, "Path not found", {}, "text:Path not found");
+    host.whileOpen = [&](board::BoxHost::Id) { boxes.closeAll(); };
+    boxes.error("Gone", {}, "text:Gone", "tick");
+
+    const std::vector<std::string> expected = {
+        "2024-01-15 09:30:05.250 jobboard: failure box opened [reader:locked:/data/OrderHead.DB]: Table is busy. / "
+        "/data/OrderHead.DB / held by another program",
+        "2024-01-15 09:30:10.000 jobboard: failure box closed by itself [reader:locked:/data/OrderHead.DB]: the cause "
+        "has gone",
+        "2024-01-15 09:30:10.000 jobboard: failure box opened [text:Unknown failure]: Unknown failure.",
+        "2024-01-15 09:30:10.000 jobboard: failure box answered [text:Unknown failure]",
+        "2024-01-15 09:30:10.000 jobboard: failure box opened [text:Path not found]: Application Error: Exception "
+        "EngineError in module JobBoard at 00401A2B. / Path not found.",
+        "2024-01-15 09:30:10.000 jobboard: failure box closed by itself [text:Path not found]: the cause has gone",
+        "2024-01-15 09:30:10.000 jobboard: failure box opened [text:Gone]: Gone.",
+        "2024-01-15 09:30:10.000 jobboard: failure box closed as the board ends [text:Gone]",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

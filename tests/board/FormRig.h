@@ -118,6 +118,8 @@ public:
         errors.push_back(failure);
     }
     void resolved(const std::string& cause) override { calls.push_back("resolved:" + cause); }
+    void journal(const std::string& event) override { journalled.push_back(event); }
+    std::vector<std::string> journalled;
     int count(const std::string& call) const
     {
         int n = 0;

@@ -5,14 +5,19 @@
 #include "FakeBoxes.h"
 #include "FormRig.h"
 
+#include "BoardSettings.h"
 #include "BoxPolicy.h"
 #include "ClassName.h"
 #include "EngineError.h"
+#include "Journal.h"
 #include "Program.h"
+#include "SettableClock.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <functional>
 #include <string>
@@ -56,15 +61,40 @@ public:
             inLoop();
     }
     void endEventLoop() override { steps.push_back("end loop"); }
+    board::BoardSettings settings() const override { return boardSettings; }
+    std::string keepScreenAwake() override
+    {
+        ++screenHeld;
+        return screenRefusal;
+    }
+    void releaseScreen() override { ++screenReleased; }
+    void hidePointerAfter(int ms) override { pointerAfterMs = ms; }
 
     BoardObjects objects;
     bool boardFails = false;
     bool minimized = false;
     std::vector<std::string> steps;
     std::function<void()> inLoop;
+    board::BoardSettings boardSettings;
+    std::string screenRefusal;
+    int screenHeld = 0;
+    int screenReleased = 0;
+    int pointerAfterMs = 0;
 };
 
 using Steps = std::vector<std::string>;
+
+// The journal's lines without their time.
+std::vector<std::string> eventsOf(const std::vector<std::string>& lines)
+{
+    const std::string mark = " jobboard: ";
+    std::vector<std::string> events;
+    for (const std::string& line : lines) {
+        const auto at = line.find(mark);
+        events.push_back(at == std::string::npos ? line : line.substr(at + mark.size()));
+    }
+    return events;
+}
 
 TEST(Program, StartsTheBoardThenTheModuleShowsTheBoardAndEndsInOrder)
 {
@@ -138,6 +168,9 @@ TEST(Program, AStartThatFailedForDataNotThereYetIsTriedAgainBehindTheBox)
     FakePlatform platform(jobsInTurn(3));
     platform.objects.files.removeTable("OrderHead");
     FakeBoxes boxes;
+    testsupport::SettableClock clock;
+    std::vector<std::string> lines;
+    const board::Journal journal(clock, [&](const std::string& line) { lines.push_back(line); });
     boxes.whileOpen = [&](board::BoxHost::Id) {
         EXPECT_EQ(platform.objects.window.timerInterval, 5000);
         platform.objects.window.fireTimer(); // still missing: the box stays
@@ -147,7 +180,7 @@ TEST(Program, AStartThatFailedForDataNotThereYetIsTriedAgainBehindTheBox)
         EXPECT_EQ(boxes.closed.size(), 1u);
     };
     board::BoxPolicy policy(boxes);
-    board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal);
+    board::Program program(platform, policy, "/opt/tarrow/bin/JobBoard", board::ShowState::Normal, &journal);
     platform.inLoop = [&] {
         EXPECT_TRUE(platform.objects.window.visible());
         EXPECT_EQ(platform.objects.form->showRuns(), 1);
@@ -158,6 +191,21 @@ TEST(Program, AStartThatFailedForDataNotThereYetIsTriedAgainBehindTheBox)
     EXPECT_EQ(platform.steps, (Steps{"board", "module", "module", "module", "loop", "end loop", "hide"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Application Error");
+
+    // The day in the journal: the start, the box and its end, where the jobs
+    // are read from once they could be, the exit.
+    const std::string folder = platform.objects.files.dataFolder();
+    const auto events = eventsOf(lines);
+    ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(events[0].rfind("starting JobBoard ", 0), 0u) << events[0];
+    EXPECT_EQ(events[1], "the screen is kept awake while the board runs");
+    const std::string identity = "[reader:missing:" + folder + "/OrderHead.DB]";
+    EXPECT_EQ(events[2].rfind("failure box opened " + identity + ": Application Error: Exception EngineError in "
+                              "module JobBoard at ", 0), 0u) << events[2];
+    EXPECT_EQ(events[3], "reading the jobs in " + folder + " (alias TarrowData of " + platform.objects.files.aliasFile()
+                             + ")");
+    EXPECT_EQ(events[4], "failure box closed by itself " + identity + ": the cause has gone");
+    EXPECT_EQ(events[5], "exit with status 0");
 }
 
 TEST(Program, AStartThatFailedForWhatWaitingCannotMendIsNotTriedAgain)
@@ -224,6 +272,88 @@ TEST(ProgramClassName, NamesTheClassWithoutItsNamespaces)
     EXPECT_EQ(board::className(engine::EngineError("x")), "EngineError");
     EXPECT_EQ(board::className(std::runtime_error("x")), "runtime_error");
     EXPECT_EQ(board::className(LocalFailure()), "LocalFailure");
+}
+
+// The screen is held awake from the start to the exit (the start-up failure
+// box too) unless the settings say no, and the pointer hides as they say;
+// the journal says which.
+TEST(Program, HoldsTheScreenAwakeWhileItRunsAsTheSettingsSay)
+{
+    struct Case {
+        const char* name;
+        bool keepAwake;
+        const char* refusal;
+        bool startFails;
+        int held, pointerMs, status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"by default", true, "", false, 1, 5000, 0, "the screen is kept awake while the board runs"},
+        {"turned off", false, "", false, 0, 5000, 0, "the screen may sleep (KeepScreenAwake=no)"},
+        {"refused", true, "no X display", false, 1, 5000, 0, "the screen cannot be kept awake: no X display"},
+        {"a failed start", true, "", true, 1, 0, 1, "the screen is kept awake while the board runs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform(jobsInTurn(3));
+        platform.boardSettings.keepScreenAwake = c.keepAwake;
+        platform.screenRefusal = c.refusal;
+        platform.boardFails = c.startFails;
+        int heldInLoop = -1;
+        platform.inLoop = [&] {
+            heldInLoop = platform.screenHeld - platform.screenReleased;
+            platform.objects.form->JobsGridDblClick();
+        };
+        FakeBoxes boxes;
+        testsupport::SettableClock clock;
+        std::vector<std::string> lines;
+        const board::Journal journal(clock, [&](const std::string& line) { lines.push_back(line); });
+        board::BoxPolicy policy(boxes);
+        board::Program program(platform, policy, "JobBoard", board::ShowState::Normal, &journal);
+        EXPECT_EQ(program.run(), c.status);
+        EXPECT_EQ(platform.screenHeld, c.held);
+        EXPECT_EQ(platform.screenReleased, 1) << "let go at the exit";
+        if (!c.startFails) {
+            EXPECT_EQ(heldInLoop, c.held) << "held while the board runs";
+        }
+        EXPECT_EQ(platform.pointerAfterMs, c.pointerMs);
+        const auto events = eventsOf(lines);
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[1], c.said);
+    }
+}
+
+TEST(BoardSettings, ReadFromTheFirstAliasFileWithTheBoardsSection)
+{
+    testsupport::TempFolder temp;
+    const std::string without = temp.file("without.ini");
+    const std::string with = temp.file("with.ini");
+    const std::string later = temp.file("later.ini");
+    const std::string none = temp.file("none.ini");
+    auto write = [](const std::string& file, const std::string& text) { std::ofstream(file) << text; };
+    write(without, "[TarrowData]\nDriver=PARADOX\nPath=/srv\n");
+    write(with, "[jobboard]\nKeepScreenAwake=No\nHidePointerAfter=12\n");
+    write(later, "[JobBoard]\nKeepScreenAwake=yes\nHidePointerAfter=3\n");
+
+    const auto defaults = board::BoardSettings::load({without, none});
+    EXPECT_TRUE(defaults.keepScreenAwake);
+    EXPECT_EQ(defaults.hidePointerAfterSeconds, 5);
+    EXPECT_EQ(defaults.file, "");
+
+    const auto read = board::BoardSettings::load({none, without, with, later});
+    EXPECT_FALSE(read.keepScreenAwake);
+    EXPECT_EQ(read.hidePointerAfterSeconds, 12);
+    EXPECT_EQ(read.file, with);
+    EXPECT_TRUE(read.problems.empty());
+
+    // A value that cannot be read keeps the default and is said.
+    write(with, "[JobBoard]\nKeepScreenAwake=maybe\nHidePointerAfter=-1\n");
+    const auto wrong = board::BoardSettings::load({with});
+    EXPECT_TRUE(wrong.keepScreenAwake);
+    EXPECT_EQ(wrong.hidePointerAfterSeconds, 5);
+    EXPECT_EQ(wrong.problems, (std::vector<std::string>{
+                                  "KeepScreenAwake=maybe is not yes or no",
+                                  "HidePointerAfter=-1 is not a whole number of seconds from 0 to 3600"}));
 }
 
 } // namespace

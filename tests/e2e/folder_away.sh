@@ -2,7 +2,8 @@
 # The data folder is renamed away while the board runs: one error box
 # (titled "Jobboard") appears and stays the only one over the following
 # ticks; when the folder comes back the box closes by itself within two
-# ticks and the board runs on.
+# ticks and the board runs on. Its journal has a line for each of these
+# events and none for the quiet ticks.
 . "$(dirname "$0")/lib.sh"
 
 start_demo_board
@@ -41,4 +42,24 @@ kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
 double_click_at 600 300
 wait_exit 20
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+
+# The day in the journal (standard error): one line per event, each with
+# its time, and nothing for the quiet ticks in between.
+journal=$(grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} jobboard: ' "$WORK/board.log" |
+  cut -d' ' -f4-)
+note "journal:"$'\n'"$journal"
+expected=(
+  "starting JobBoard *"
+  "the screen is kept awake while the board runs"
+  "reading the jobs in $DATA (alias TarrowData of $XDG_CONFIG_HOME/jobboard/aliases.ini)"
+  "failure box opened \[reader:*:$DATA/*.DB\]: *$DATA*"
+  "failure box closed by itself \[reader:*:$DATA/*.DB\]: the cause has gone"
+  "exit with status 0"
+)
+mapfile -t lines <<<"$journal"
+[ "${#lines[@]}" -eq "${#expected[@]}" ] || fail "${#lines[@]} journal lines, expected ${#expected[@]}"
+for i in "${!expected[@]}"; do
+  # shellcheck disable=SC2053
+  [[ "${lines[$i]}" == ${expected[$i]} ]] || fail "journal line $((i + 1)): '${lines[$i]}', expected '${expected[$i]}'"
+done
 note "PASS"

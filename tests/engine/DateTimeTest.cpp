@@ -72,3 +72,16 @@ TEST(DateTime, ComparesToTheMillisecond)
 }
 
 } // namespace
+
+TEST(DateTime, WritesTheFormItParses)
+{
+    for (const char* text : {"2024-01-15 10:30:15.250", "1899-12-30 00:00:00.000", "1899-12-29 18:00:00.000",
+                             "2024-02-29 23:59:59.999", "0001-01-01 00:00:00.001"}) {
+        const auto moment = DateTime::parse(text);
+        ASSERT_TRUE(moment) << text;
+        EXPECT_EQ(moment->text(), text);
+    }
+    // Less than half a millisecond before midnight is midnight, on the next day.
+    EXPECT_EQ(DateTime::fromCivil(2025, 1, 1).plusMilliseconds(-0.4).text(), "2025-01-01 00:00:00.000");
+    EXPECT_EQ(DateTime::fromCivil(2025, 1, 1).plusMilliseconds(-0.6).text(), "2024-12-31 23:59:59.999");
+}

@@ -253,8 +253,12 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     for (int i = 0; i < 2; ++i)
         b.tick();
 
+    // The journal says once that the board followed the order program.
+    const std::vector<std::string> followed = {
+        "followed a restructure of OrderHead.DB: its layout or indexes changed, and it was opened again"};
     if (message.isEmpty()) {
         QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick", "restore", "resolved:tick"}));
+        QCOMPARE(b.shell.journalled, followed);
         QCOMPARE(b.listedJobs(), rows);
         QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
         b.window().JobsGrid->repaintNow();
@@ -263,6 +267,7 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     }
     QCOMPARE(b.shell.calls, QStringList({"restore", "error:tick", "restore", "error:tick"}));
     QCOMPARE(b.shell.errorMessages, QStringList({message, message}));
+    QVERIFY(b.shell.journalled.empty());
     const QString firstDetail = QString::fromStdString(b.shell.errors[0].detail);
     QVERIFY2(firstDetail.startsWith(detail), qPrintable(firstDetail));
     if (detail.isEmpty())
@@ -280,6 +285,7 @@ void TickFailureTest::restructureWhileTheBoardRuns()
     b.shell.calls.clear();
     b.tick();
     QCOMPARE(b.shell.calls, QStringList({"restore", "resolved:tick"}));
+    QVERIFY2(b.shell.journalled.empty(), "the board never left the layout it had");
     QCOMPARE(b.listedJobs(), rows);
     QCOMPARE(QString::fromStdString(jobs.findField("OrderNo")->asString()), current);
 }

@@ -22,11 +22,13 @@ public:
     bool applicationMinimized() const override;
     void reportError(const board::FailureReport& failure) override;
     void resolved(const std::string& cause) override;
+    void journal(const std::string& event) override { journalled.push_back(event); }
 
     // Runs inside information(), while the box would be open.
     std::function<void(const QString& text)> whileBoxOpen;
     QWidget* board = nullptr; // the board's window
 
+    std::vector<std::string> journalled;
     QStringList calls;          // "information", "close", "restore", "error:<cause>", "resolved:<cause>"
     QStringList informations;   // the texts of the information boxes
     QStringList errorMessages;  // the messages of every reportError
