@@ -2,8 +2,9 @@
 # Builds the Debian package (scripts/package.sh: hardening flags, lintian with
 # no errors), installs it with dpkg into an empty root and checks what it
 # installs and that installing again keeps a changed configuration file; then
-# runs the installed jobdb on a demo database and the installed board on a
-# virtual screen through its first refresh.
+# runs the installed jobdb on a demo database, the installed board on a
+# virtual screen through its first refresh, and the installed user service
+# under a user manager of its own (service.sh).
 #
 #   deb.sh BUILD_DIR
 set -euo pipefail
@@ -109,4 +110,13 @@ wait_no_window Jobboard 30 || fail "the size box did not close"
 double_click_at 600 300
 wait_exit 30
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+
+# The installed user service: back after a crash, not after its own ends.
+service_status=0
+bash "$HERE/service.sh" "$ROOT" || service_status=$?
+case $service_status in
+  0) ;;
+  77) note "the service test was skipped" ;;
+  *) fail "the service test failed ($service_status)" ;;
+esac
 note "PASS"
