@@ -10,6 +10,7 @@
 #include "ClassName.h"
 #include "EngineError.h"
 #include "Journal.h"
+#include "NativePath.h"
 #include "Program.h"
 #include "SettableClock.h"
 #include "TempFolder.h"
@@ -199,7 +200,7 @@ TEST(Program, AStartThatFailedForDataNotThereYetIsTriedAgainBehindTheBox)
     ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(lines);
     EXPECT_EQ(events[0].rfind("starting JobBoard ", 0), 0u) << events[0];
     EXPECT_EQ(events[1], "the screen is kept awake while the board runs");
-    const std::string identity = "[reader:missing:" + folder + "/OrderHead.DB]";
+    const std::string identity = "[reader:missing:" + paradox::joinPath(folder, "OrderHead.DB") + "]";
     EXPECT_EQ(events[2].rfind("failure box opened " + identity + ": Application Error: Exception EngineError in "
                               "module JobBoard at ", 0), 0u) << events[2];
     EXPECT_EQ(events[3], "reading the jobs in " + folder + " (alias TarrowData of " + platform.objects.files.aliasFile()
