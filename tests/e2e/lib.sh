@@ -285,6 +285,19 @@ board_geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# size_box_then_close ID: S on the board (window ID) opens the size box and
+# Enter closes it; then a double-click ends the board with exit status 0.
+size_box_then_close() {
+  local box
+  press_keys "$1" s
+  box=$(wait_window Jobboard 30)
+  press_keys "$box" Return
+  wait_no_window Jobboard 30 || fail "the size box did not close"
+  double_click_at 600 300
+  wait_exit 30
+  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+}
+
 # Double-clicks at a point of the screen. (No --sync: it waits for a
 # movement, and there is none when the pointer is already there.)
 double_click_at() {

@@ -30,11 +30,5 @@ note "moved: $moved"
 sleep 3.5
 [ "$(pointer)" = blank ] || fail "the pointer did not hide again"
 
-press_keys "$id" s
-box=$(wait_window Jobboard 30)
-press_keys "$box" Return
-wait_no_window Jobboard 30 || fail "the size box did not close"
-double_click_at 600 300
-wait_exit 30
-[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+size_box_then_close "$id"
 note "PASS"

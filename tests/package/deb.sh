@@ -103,13 +103,7 @@ wait_window "Active Jobs" 30 >/dev/null
 id=$(wait_on_top 60 "the installed board did not refresh within 60 s")
 [ "$(count_windows_titled Jobboard)" -eq 0 ] || fail "the installed board shows an error box"
 note "the installed board refreshed"
-press_keys "$id" s
-box=$(wait_window Jobboard 30)
-press_keys "$box" Return
-wait_no_window Jobboard 30 || fail "the size box did not close"
-double_click_at 600 300
-wait_exit 30
-[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+size_box_then_close "$id"
 
 # The installed user service: back after a crash, not after its own ends.
 service_status=0
