@@ -8,7 +8,7 @@
 #   3. the size box from S and from Alt+S, closed by Enter and by Escape;
 #   4. a tick failure (the order table cut short): one box, which closes
 #      itself once the table is whole again; then a double-click ends the
-#      board with exit status 0;
+#      board with exit status 0; the journal's lines for that run;
 #   5. the nightly close at 00:30, exit status 0;
 #   6. no alias: the "Application Error" box, and exit status 1 after OK;
 #   7. an alias that names a user: the login dialog, given and cancelled;
@@ -284,6 +284,19 @@ double_click_board
 status=$(wait_exit 30)
 [ "$status" = 0 ] || fail "a double-click ended the board with $status"
 note "double-click: exit 0"
+# Its day in the journal (standard error), one line per event with its time.
+journal=$(tr -d '\r' <"$runs/normal.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ' | cut -d' ' -f4- || true)
+for expected in "starting JobBoard.exe *" "the screen is kept awake while the board runs" "reading the jobs in *" \
+  "failure box opened \[reader:*OrderHead.DB\]: *" \
+  "failure box closed by itself \[reader:*OrderHead.DB\]: the cause has gone" "exit with status 0"; do
+  found=0
+  while IFS= read -r line; do
+    # shellcheck disable=SC2053
+    [[ "$line" == $expected ]] && found=1
+  done <<<"$journal"
+  [ "$found" = 1 ] || fail "no journal line '$expected' in: $journal"
+done
+note "journal: $(grep -c . <<<"$journal") lines, the start, the box opened and closed by itself, the exit"
 
 step "the nightly close at 00:30"
 start_board nightly faketime -f "@$today 00:30:00"
