@@ -6,7 +6,7 @@
 # - `jobdb jobs` and `jobdb board` through the share give exactly what they
 #   give on the server's own folder, at the start and after each rewrite;
 # - the board, started on the share, shows each rewrite (its rows
-#   transcript) within 60 s;
+#   transcript) within its next whole read (FullReadEvery ticks, 60 s);
 # - with nothing written, the bytes the board reads in a tick (rchar of
 #   /proc/PID/io over six ticks) are printed. SHARE_MAX_BYTES_PER_TICK,
 #   when set, is the most an unchanged tick may read.
@@ -23,7 +23,7 @@ done
 . "$here/../e2e/lib.sh"
 . "$here/lib.sh"
 . "$here/samba.sh"
-share_time_limit 220 # CTest's timeout: 300 s
+share_time_limit 320 # CTest's timeout: 400 s
 
 DATA="$WORK/data" # the server's own folder
 "${DAY_CLOCK[@]}" "$JOBDB" demo "$DATA" >/dev/null
@@ -98,10 +98,10 @@ listed_rows() {
     awk -F'\t' -v OFS='\t' '{ print $1, $2, $4, $5, $6, ($7 == "True" ? "(lit)" : "(unlit)"), ($8 == "True" ? "(lit)" : "(unlit)") }'
 }
 
-# wait_board_rows WHAT: waits (60 s at most) until the board shows the jobs
-# the server's folder lists.
+# wait_board_rows WHAT [SECONDS]: waits (60 s at most, or SECONDS) until
+# the board shows the jobs the server's folder lists.
 wait_board_rows() {
-  local what=$1 started=$SECONDS
+  local what=$1 limit=${2:-60} started=$SECONDS
   listed_rows >"$WORK/listed.rows"
   while :; do
     if [ -s "$TRANSCRIPT" ]; then
@@ -109,9 +109,9 @@ wait_board_rows() {
       cmp -s "$WORK/listed.rows" "$WORK/shown.rows" && break
     fi
     kill -0 "$BOARD_PID" 2>/dev/null || fail "the board ended"
-    if ((SECONDS - started > 60)); then
+    if ((SECONDS - started > limit)); then
       diff -u "$WORK/listed.rows" "$WORK/shown.rows" >&2 || true
-      fail "the board does not show the server's jobs 60 s after: $what"
+      fail "the board does not show the server's jobs $limit s after: $what"
     fi
     sleep 0.2
   done
@@ -122,10 +122,14 @@ TRANSCRIPT="$WORK/rows.txt"
 start_screen
 JOBBOARD_ROWS_TRANSCRIPT="$TRANSCRIPT" start_board
 wait_board_rows "its start on the share"
+# A rewrite by the same writer that changes only a flag leaves every header
+# and size as it was: the board sees it at its next whole read, which comes
+# at least every FullReadEvery (12) ticks, 60 s. The waits leave room for a
+# loaded machine above that.
 rewrite invoice 3
-wait_board_rows "invoice 3"
+wait_board_rows "invoice 3" 90
 rewrite demo
-wait_board_rows "demo --force"
+wait_board_rows "demo --force" 90
 
 # Bytes read in ticks that find nothing changed. rchar counts every read
 # the process makes (the tables through the share, and its X connection).
