@@ -19,8 +19,6 @@ public:
     PointerHider(QWidget& window, int afterMs);
     ~PointerHider() override;
 
-    bool hidden() const { return m_hidden; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

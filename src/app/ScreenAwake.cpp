@@ -82,9 +82,4 @@ ScreenAwake::~ScreenAwake()
     release();
 }
 
-bool ScreenAwake::held() const
-{
-    return m_connection != nullptr;
-}
-
 } // namespace app

@@ -20,7 +20,6 @@ public:
     // Holds off, or lets go. Empty when done; otherwise why it could not be.
     std::string hold();
     void release();
-    bool held() const;
 
 private:
     struct Connection;

@@ -1,8 +1,9 @@
 #include "BoardSettings.h"
 
 #include "AliasConfig.h"
-#include "IniFile.h"
 #include "AsciiCase.h"
+#include "IniFile.h"
+#include "WholeNumber.h"
 
 #include <exception>
 
@@ -14,33 +15,27 @@ constexpr const char* kSection = "JobBoard";
 
 void readYesNo(const engine::IniFile& ini, const char* key, bool& value, BoardSettings& settings)
 {
-    const auto text = ini.value(kSection, key);
-    if (!text)
+    const auto written = ini.value(kSection, key);
+    if (!written)
         return;
-    const std::string word = text::asciiUpperCopy(*text);
+    const std::string word = text::asciiUpperCopy(*written);
     if (word == "YES" || word == "TRUE" || word == "1" || word == "ON")
         value = true;
     else if (word == "NO" || word == "FALSE" || word == "0" || word == "OFF")
         value = false;
     else
-        settings.problems.push_back(std::string(key) + "=" + *text + " is not yes or no");
+        settings.problems.push_back(std::string(key) + "=" + *written + " is not yes or no");
 }
 
 void readSeconds(const engine::IniFile& ini, const char* key, int most, int& value, BoardSettings& settings)
 {
-    const auto text = ini.value(kSection, key);
-    if (!text)
+    const auto written = ini.value(kSection, key);
+    if (!written)
         return;
-    long long n = 0;
-    bool digits = !text->empty() && text->size() <= 9;
-    for (const char c : *text) {
-        digits = digits && c >= '0' && c <= '9';
-        n = n * 10 + (c - '0');
-    }
-    if (digits && n <= most)
-        value = static_cast<int>(n);
+    if (const std::optional<int> seconds = text::wholeNumber(*written, 0, most))
+        value = *seconds;
     else
-        settings.problems.push_back(std::string(key) + "=" + *text + " is not a whole number of seconds from 0 to "
+        settings.problems.push_back(std::string(key) + "=" + *written + " is not a whole number of seconds from 0 to "
                                     + std::to_string(most));
 }
 

@@ -1,6 +1,7 @@
 #include "BoxText.h"
 
 #include "Font.h"
+#include "Split.h"
 
 namespace board {
 
@@ -47,17 +48,8 @@ std::vector<std::string> boxLines(std::string_view text, int maxWidth, const Fon
                                   const FontSpec& font)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    for (const std::string_view line : text::splitLines(text))
         wrapLine(line, maxWidth, metrics, font, lines);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
     return lines;
 }
 

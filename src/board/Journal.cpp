@@ -1,8 +1,11 @@
 #include "Journal.h"
 
 #include "Clock.h"
+#include "Split.h"
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace board {
 
@@ -35,16 +38,12 @@ Journal::~Journal() = default;
 
 void Journal::write(const std::string& event) const
 {
+    std::vector<std::string_view> parts = text::splitLines(event);
+    if (parts.size() > 1 && parts.back().empty())
+        parts.pop_back(); // a break at the end starts no part of its own
     std::string line = m_clock->now().text() + " jobboard: ";
-    for (std::size_t i = 0; i < event.size(); ++i) {
-        const char c = event[i];
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            line += i + 1 < event.size() ? " / " : "";
-        else
-            line += c;
-    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line.append(i ? " / " : "").append(parts[i]);
     m_sink(line);
 }
 

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "NativePath.h"
 #include "PendingIo.h"
+#include "WholeNumber.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,19 +54,14 @@ std::string join(const std::vector<std::string>& items)
 int wholeNumber(const IniFile& ini, const std::string& alias, const char* key, const std::string& file,
                 int fallback, int least, int most)
 {
-    const auto text = ini.value(alias, key);
-    if (!text || text->empty())
+    const auto written = ini.value(alias, key);
+    if (!written || written->empty())
         return fallback;
-    long long value = 0;
-    bool digits = text->size() <= 9;
-    for (const char c : *text) {
-        digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!digits || value < least || value > most)
-        throw EngineError("Alias '" + alias + "' in " + file + ": " + key + "=" + *text + " is not a whole number from "
+    const std::optional<int> value = text::wholeNumber(*written, least, most);
+    if (!value)
+        throw EngineError("Alias '" + alias + "' in " + file + ": " + key + "=" + *written + " is not a whole number from "
                           + std::to_string(least) + " to " + std::to_string(most));
-    return static_cast<int>(value);
+    return *value;
 }
 
 } // namespace

@@ -63,11 +63,16 @@ CivilDate DateTime::date() const
     return {civil.year, civil.month, civil.day};
 }
 
+long long DateTime::wholeMilliseconds() const
+{
+    return std::llround(m_days * 86400000.0);
+}
+
 std::string DateTime::text() const
 {
     // Rounded as a whole count of milliseconds first, so that 23:59:59.9996
     // is the next day's midnight rather than a 24th hour.
-    const long long total = std::llround(m_days * 86400000.0);
+    const long long total = wholeMilliseconds();
     const long long perDay = 86400000;
     const long long day = total >= 0 ? total / perDay : -((-total + perDay - 1) / perDay);
     const long long ms = total - day * perDay;
@@ -81,8 +86,8 @@ std::string DateTime::text() const
 
 int DateTime::compareToTheMillisecond(DateTime a, DateTime b)
 {
-    const long long ma = std::llround(a.m_days * 86400000.0);
-    const long long mb = std::llround(b.m_days * 86400000.0);
+    const long long ma = a.wholeMilliseconds();
+    const long long mb = b.wholeMilliseconds();
     if (ma == mb)
         return 0;
     return ma < mb ? -1 : 1;

@@ -53,6 +53,8 @@ public:
 private:
     static constexpr double kMillisecond = 1.0 / 86400000.0;
     constexpr explicit DateTime(double days) : m_days(days) {}
+    // The moment as a whole count of milliseconds since 1899-12-30, rounded.
+    long long wholeMilliseconds() const;
     double m_days = 0;
 };
 
