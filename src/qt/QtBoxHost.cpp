@@ -1,38 +1,13 @@
 #include "QtBoxHost.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
+#include "BoxDialog.h"
 
 namespace widgets {
-
-namespace {
-
-void centreOnScreen(QMessageBox& box)
-{
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    }
-}
-
-} // namespace
 
 void QtBoxHost::run(const std::string& caption, const std::string& text, Kind kind,
                     const std::function<void(Id)>& opened)
 {
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setIcon(kind == Kind::Information ? QMessageBox::NoIcon : QMessageBox::Critical);
-    box.setText(QString::fromStdString(text));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    centreOnScreen(box);
+    BoxDialog box(caption, text, kind == Kind::Error);
     const Id id = ++m_last;
     m_open.emplace(id, &box);
     if (opened)
@@ -44,10 +19,8 @@ void QtBoxHost::run(const std::string& caption, const std::string& text, Kind ki
 void QtBoxHost::setText(Id box, const std::string& text)
 {
     const auto it = m_open.find(box);
-    if (it == m_open.end() || !it->second)
-        return;
-    it->second->setText(QString::fromStdString(text));
-    centreOnScreen(*it->second);
+    if (it != m_open.end() && it->second)
+        it->second->setText(text);
 }
 
 void QtBoxHost::close(Id box)

@@ -6,11 +6,11 @@
 
 #include <map>
 
-class QMessageBox;
-
 namespace widgets {
 
-// Message boxes as QMessageBox: application-modal, plain text, no icon for
+class BoxDialog;
+
+// The board's boxes as BoxDialog: application-modal, plain text, no icon for
 // information and the stop icon for errors, one "OK" button.
 class QtBoxHost final : public board::BoxHost {
 public:
@@ -21,7 +21,7 @@ public:
 
 private:
     Id m_last = 0;
-    std::map<Id, QPointer<QMessageBox>> m_open;
+    std::map<Id, QPointer<BoxDialog>> m_open;
 };
 
 } // namespace widgets

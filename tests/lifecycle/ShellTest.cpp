@@ -6,6 +6,7 @@
 
 #include "ActiveJobsForm.h"
 #include "Application.h"
+#include "BoxDialog.h"
 #include "BoxPolicy.h"
 #include "DataModule.h"
 #include "DemoDatabase.h"
@@ -14,7 +15,6 @@
 #include "JobsDM.h"
 #include "Shell.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,14 +42,14 @@ public:
 struct SeenBox {
     QString title;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool error = false;
 };
 
 // Watches for modal boxes while the shell runs and hands each new one, once
 // shown, to `onBox` (which answers it).
 class BoxWatcher {
 public:
-    explicit BoxWatcher(std::function<void(QMessageBox&)> onBox)
+    explicit BoxWatcher(std::function<void(widgets::BoxDialog&)> onBox)
         : m_onBox(std::move(onBox))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
@@ -60,16 +60,16 @@ public:
 private:
     void poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = dynamic_cast<widgets::BoxDialog*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box == m_last)
             return;
         m_last = box;
-        seen.push_back({box->windowTitle(), box->text(), box->icon()});
+        seen.push_back({box->windowTitle(), QString::fromStdString(box->text()), box->isError()});
         m_onBox(*box);
     }
-    std::function<void(QMessageBox&)> m_onBox;
+    std::function<void(widgets::BoxDialog&)> m_onBox;
     QTimer m_timer;
-    QPointer<QMessageBox> m_last;
+    QPointer<widgets::BoxDialog> m_last;
 };
 
 void setConfigHome(const QString& folder)
@@ -172,7 +172,7 @@ void ShellTest::startupFailure()
                       .arg(QString::fromStdString(data));
     }
 
-    BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    BoxWatcher watcher([](widgets::BoxDialog& box) { QTest::keyClick(&box, Qt::Key_Return); });
     StartNormal normal;
     int status = -1;
     {
@@ -184,7 +184,7 @@ void ShellTest::startupFailure()
     QCOMPARE(watcher.seen.size(), std::size_t{1});
     const SeenBox& box = watcher.seen.front();
     QCOMPARE(box.title, QStringLiteral("Application Error"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(box.error);
     const QRegularExpression form(QStringLiteral("^Exception EngineError in module JobBoard at ([0-9A-F]{8,16})\\.\\n(.*)$"),
                                   QRegularExpression::DotMatchesEverythingOption);
     const auto match = form.match(box.text);
@@ -214,7 +214,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
 
     bool boardShownWithBox = false;
     QRect geometry;
-    BoxWatcher watcher([&](QMessageBox& box) {
+    BoxWatcher watcher([&](widgets::BoxDialog& box) {
         boardShownWithBox = board::ActiveJobsForm && boardWindow()->isVisible();
         QTest::keyClick(&box, Qt::Key_Return);
         // Once the box is answered the board runs; the user double-clicks it.
@@ -236,7 +236,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     QCOMPARE(status, 0);
     QCOMPARE(watcher.seen.size(), std::size_t{1});
     QCOMPARE(watcher.seen[0].title, QStringLiteral("Jobboard"));
-    QCOMPARE(watcher.seen[0].icon, QMessageBox::NoIcon);
+    QVERIFY(!watcher.seen[0].error);
     QCOMPARE(watcher.seen[0].text, QStringLiteral("Only two colours have been configured\nPlease use the Custom "
                                                   "Color utility\n in the program to correct this error"));
     QVERIFY(boardShownWithBox);
@@ -300,7 +300,7 @@ void ShellTest::startsInTheRequestedShowState()
             QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 2).center());
         });
     });
-    BoxWatcher watcher([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    BoxWatcher watcher([](widgets::BoxDialog& box) { QTest::keyClick(&box, Qt::Key_Return); });
     const board::SystemShowState system;
     int status = -1;
     {
@@ -330,8 +330,8 @@ QStringList openErrorTexts()
 {
     QStringList texts;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->icon() == QMessageBox::Critical)
-            texts.push_back(box->text());
+        if (auto* box = dynamic_cast<widgets::BoxDialog*>(w); box && box->isVisible() && box->isError())
+            texts.push_back(QString::fromStdString(box->text()));
     return texts;
 }
 
