@@ -14,7 +14,9 @@
 #   7. an alias that names a user: the login dialog, given and cancelled;
 #   8. started maximised: the window and its grid fill the screen;
 #   9. started minimised: nothing shows until the first tick;
-#  10. a data folder whose name has letters outside ASCII.
+#  10. --watch: a crash brings the board back maximised after its pause, a
+#      double-click and an end with 1 from outside end the watch;
+#  11. a data folder whose name has letters outside ASCII.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
 # where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe.
@@ -381,6 +383,42 @@ window_says "topmost 1" || fail "the board shown by the first tick is not on top
 double_click_board
 wait_exit 30 >/dev/null
 note "hidden until the first tick, then shown on top"
+
+step "the watcher: back after a crash, not after the board's own ends"
+# As the Startup shortcut starts it: maximised, with --watch.
+start_board watched -- "$probe_exe" start 3 "$(winpath "$board")" --watch
+wait_until 60 "the watched board" window_says "visible 1"
+wait_first_tick
+window_says "maximized 1" || fail "the watched board is not maximised"
+first=$(probe window | sed -n 's/^process //p')
+probe end 0xC0000005 || fail "could not end the board's process"
+ended_at=$SECONDS
+another_board() { probe window | grep -q '^process ' && ! window_says "process $first"; }
+wait_until 40 "the board back after a crash" another_board
+back_after=$((SECONDS - ended_at))
+((back_after >= 9)) || fail "the board came back ${back_after}s after the crash, before its ten seconds' pause"
+wait_first_tick
+window_says "maximized 1" || fail "the board started again is not maximised"
+import -window root "$runs/watched.png"
+board_ended && fail "the watcher ended with the crash"
+double_click_board
+status=$(wait_exit 30)
+[ "$status" = 0 ] || fail "the watcher ended with $status after a double-click"
+journal=$(tr -d '\r' <"$runs/watched.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ' | cut -d' ' -f4- || true)
+for expected in "watching the board, process $first" "the board ended with status 0xC0000005: starting it again in 10 s" \
+  "the board ended with status 0: the watch ends"; do
+  grep -qxF "$expected" <<<"$journal" || fail "no watcher line '$expected' in: $journal"
+done
+[ "$(grep -c '^starting JobBoard.exe' <<<"$journal")" = 2 ] || fail "not two starts of the board in: $journal"
+note "crash (0xC0000005): back maximised after ${back_after}s; a double-click's 0 ends the watch"
+# Ended from outside as taskkill and Task Manager end a program: status 1,
+# as the start-up failure a person answered. Not started again.
+start_board watched_end -- "$probe_exe" start 3 "$(winpath "$board")" --watch
+wait_first_tick
+probe end 1 || fail "could not end the board's process"
+status=$(wait_exit 30)
+[ "$status" = 1 ] || fail "the watcher ended with $status after its board ended with 1"
+note "ended with 1 from outside: the watch ends with 1"
 
 step "a data folder with letters outside ASCII"
 wide=$runs/Aufträge

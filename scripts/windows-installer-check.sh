@@ -9,15 +9,17 @@
 #   1. "setup.exe /S" installs without a question: the programs in
 #      C:\Program Files\JobBoard (the same files as in the ZIP), the entry in
 #      Add/Remove Programs, the Start-menu entry "Active Jobs", the shortcut in
-#      the common Startup folder with the maximised show state, the scheduled
+#      the common Startup folder with the maximised show state (both start the
+#      board with --watch), the scheduled
 #      task JobBoard (wine keeps only part of it: the check says what it could
 #      not see), and the example %PROGRAMDATA%\jobboard\aliases.ini, which the
 #      installed jobdb reads as naming no alias; with its section uncommented
 #      and its Path set to a demo database, jobdb opens the tables;
-#   2. the installed board is started once (only when the package holds
-#      JobBoard.exe; otherwise the step says so);
+#   2. the installed board is started once, watched (only when the package
+#      holds JobBoard.exe; otherwise the step says so);
 #   3. installing again over it (an upgrade) keeps that changed alias file,
-#      ends the board if it runs, and leaves a working install;
+#      ends the board and its watcher if they run (the board does not come
+#      back), and leaves a working install;
 #   4. the uninstaller registered in Add/Remove Programs, run with /S, removes
 #      the programs, the shortcuts, the task and the registration, and leaves
 #      the changed alias file as it was.
@@ -157,14 +159,15 @@ print(strings.get("arguments", ""))
 EOF
 }
 
-# A shortcut at $1 that starts the board in its folder with show command $2.
+# A shortcut at $1 that starts the board, watched, in its folder with show
+# command $2.
 check_link() {
   [ -f "$1" ] || fail "no shortcut $1"
   local show target workdir arguments
   { read -r show; read -r target; read -r workdir; read -r arguments; } < <(lnk "$1")
   [ "$target" = "$board_win" ] || fail "$1 starts '$target', not '$board_win'"
   [ "$workdir" = "$program_dir_win" ] || fail "$1 starts in '$workdir', not '$program_dir_win'"
-  [ -z "$arguments" ] || fail "$1 passes the arguments '$arguments'"
+  [ "$arguments" = "--watch" ] || fail "$1 passes the arguments '$arguments', not --watch"
   [ "$show" = "$2" ] || fail "$1 has show command $show, not $2"
   echo "$(basename "$(dirname "$1")")/$(basename "$1"): $target, show command $show"
 }
@@ -209,8 +212,8 @@ if len(execs) != 1:
 if len(execs[0]) or execs[0].text and execs[0].text.strip():
     command = execs[0].findtext("t:Command", "", ns)
     arguments = execs[0].findtext("t:Arguments", "", ns)
-    if not command.lower().endswith("\\cmd.exe") or arguments != f'/c start "" /max "{board}"':
-        fail(f"runs '{command} {arguments}', not the board maximised")
+    if not command.lower().endswith("\\cmd.exe") or arguments != f'/c start "" /max "{board}" --watch':
+        fail(f"runs '{command} {arguments}', not the board maximised and watched")
     if execs[0].findtext("t:WorkingDirectory", "", ns) != folder:
         fail("does not start in the program folder")
     print(f"action: {command} {arguments}")
@@ -260,10 +263,12 @@ check_installed() {
 
 # ---- The installed board, once ------------------------------------------------
 # Runs only when the package holds JobBoard.exe. Starts it as the Startup
-# shortcut does (maximised, in the program folder, on the alias file the
-# install left), on the caller's display or else a virtual one, and checks it
-# is still running a few seconds later. The upgrade after it must end it.
+# shortcut does (maximised and watched, in the program folder, on the alias
+# file the install left), on the caller's display or else a virtual one, and
+# checks it is still running a few seconds later. The upgrade after it must
+# end it and its watcher.
 board_pid=""
+watcher_pid=""
 xvfb_pid=""
 board_once() {
   if ! ((has_board)); then
@@ -284,22 +289,25 @@ board_once() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   # On the day's 10:00 (the board closes itself in the hour after midnight),
-  # maximised as the Startup shortcut starts it.
+  # maximised and watched as the Startup shortcut starts it.
   (cd "$program_dir" && FAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "@$(date +%F) 10:00:00" \
-     wine start /wait /max "$board_win") >/dev/null 2>&1 &
+     wine start /wait /max "$board_win" --watch) >/dev/null 2>&1 &
   local i
   for ((i = 0; i < 100; i++)); do
-    # The board itself, not the start command that names it.
-    board_pid=$(pgrep -f -n "^C:.Program Files.JobBoard.JobBoard\.exe" || true)
-    [ -n "$board_pid" ] && break
+    # The watcher and the board it started, not the start command that names them.
+    watcher_pid=$(pgrep -f -n "^C:.Program Files.JobBoard.JobBoard\.exe --watch\$" || true)
+    board_pid=$(pgrep -f -n "^C:.Program Files.JobBoard.JobBoard\.exe\$" || true)
+    [ -n "$watcher_pid" ] && [ -n "$board_pid" ] && break
     sleep 0.1
   done
+  [ -n "$watcher_pid" ] || fail "the installed board's watcher did not start"
   [ -n "$board_pid" ] || fail "the installed board did not start"
   sleep 8
   kill -0 "$board_pid" 2>/dev/null || fail "the installed board ended within 8 seconds"
-  echo "the installed board runs (process $board_pid)"
+  echo "the installed board runs (process $board_pid, watched by $watcher_pid)"
 }
 cleanup() {
+  if [ -n "$watcher_pid" ]; then kill "$watcher_pid" 2>/dev/null || true; fi
   if [ -n "$board_pid" ]; then kill "$board_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
@@ -347,10 +355,18 @@ step "install again over it (an upgrade)"
 if [ -n "$board_pid" ]; then
   # Not on an idle wine: the board keeps it busy until the setup program ends it.
   wine "$setup" /S | tr -d '\r' || fail "installing over the earlier install failed"
-  for ((i = 0; i < 50; i++)); do kill -0 "$board_pid" 2>/dev/null || break; sleep 0.1; done
+  # The board and its watcher both end, and the watcher starts no board again.
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$board_pid" 2>/dev/null || kill -0 "$watcher_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   kill -0 "$board_pid" 2>/dev/null && fail "the upgrade left the board running (process $board_pid)"
-  board_pid=""
-  echo "the upgrade ended the running board"
+  kill -0 "$watcher_pid" 2>/dev/null && fail "the upgrade left the board's watcher running (process $watcher_pid)"
+  sleep 12
+  again=$(pgrep -f "^C:.Program Files.JobBoard.JobBoard\.exe" || true)
+  [ -z "$again" ] || fail "a board runs again after the upgrade ended it (process $again)"
+  board_pid="" watcher_pid=""
+  echo "the upgrade ended the running board and its watcher; neither came back"
 else
   win "$setup" /S || fail "installing over the earlier install failed"
 fi

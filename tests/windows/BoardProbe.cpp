@@ -2,14 +2,18 @@
 // board under wine by scripts/windows-board-check.sh.
 //
 //   boardprobe window   the board's window: its rectangle, client size,
-//                       frame, stay-on-top flag and show state
+//                       frame, stay-on-top flag, show state and process
 //   boardprobe boxes    each box that is open: its caption, then its text
 //                       with its line breaks written as "\n"
 //   boardprobe screen   the size of the whole desktop
-//   boardprobe start SHOW PROGRAM
-//                       starts PROGRAM with the show command SHOW as Windows
-//                       gives it from a shortcut (7: minimised, not active),
-//                       waits for it and ends with its exit status
+//   boardprobe end STATUS
+//                       ends the board's process from outside with the exit
+//                       status STATUS (0xC0000005: as a crash ends it)
+//   boardprobe start SHOW PROGRAM [ARG...]
+//                       starts PROGRAM with the ARGs and the show command
+//                       SHOW as Windows gives it from a shortcut (3:
+//                       maximised, 7: minimised, not active), waits for it
+//                       and ends with its exit status
 //
 // Exit status 0 when the window asked about is there, 1 when it is not.
 
@@ -75,6 +79,9 @@ int window()
     std::printf("maximized %d\n", IsZoomed(board) ? 1 : 0);
     std::printf("minimized %d\n", IsIconic(board) ? 1 : 0);
     std::printf("enabled %d\n", IsWindowEnabled(board) ? 1 : 0);
+    DWORD process = 0;
+    GetWindowThreadProcessId(board, &process);
+    std::printf("process %lu\n", process);
     // The grid's window: the controls follow the board's size.
     if (const HWND grid = FindWindowExW(board, nullptr, L"JobBoardGrid", nullptr)) {
         RECT g{};
@@ -110,18 +117,33 @@ int screen()
     return 0;
 }
 
-int start(int show, const char* program)
+std::wstring wide(const char* text)
 {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, program, -1, nullptr, 0);
-    std::wstring command(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, program, -1, command.data(), n);
-    command = L"\"" + std::wstring(command.c_str()) + L"\"";
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
+    return out.c_str();
+}
+
+// The program's standard error goes where this one's goes.
+int start(int show, const char* program, int argc, char** argv)
+{
+    std::wstring command = L"\"" + wide(program) + L"\"";
+    for (int i = 0; i < argc; ++i)
+        command += L" " + wide(argv[i]);
     STARTUPINFOW info{};
     info.cb = sizeof info;
     info.dwFlags = STARTF_USESHOWWINDOW;
     info.wShowWindow = static_cast<WORD>(show);
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    const bool inherit = error && error != INVALID_HANDLE_VALUE &&
+                         SetHandleInformation(error, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (inherit) {
+        info.dwFlags |= STARTF_USESTDHANDLES;
+        info.hStdError = error;
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &info, &process)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &info, &process)) {
         std::fprintf(stderr, "cannot start %s\n", program);
         return 2;
     }
@@ -131,6 +153,24 @@ int start(int show, const char* program)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);
+}
+
+int end(unsigned long status)
+{
+    const HWND board = FindWindowW(L"TActiveJobsForm", nullptr);
+    DWORD id = 0;
+    if (!board || !GetWindowThreadProcessId(board, &id))
+        return 1;
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (!process || !TerminateProcess(process, static_cast<UINT>(status))) {
+        std::fprintf(stderr, "cannot end process %lu\n", id);
+        if (process)
+            CloseHandle(process);
+        return 2;
+    }
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+    return 0;
 }
 
 } // namespace
@@ -144,8 +184,10 @@ int main(int argc, char** argv)
         return boxes();
     if (what == "screen")
         return screen();
-    if (what == "start" && argc == 4)
-        return start(std::atoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: boardprobe window|boxes|screen|start SHOW PROGRAM\n");
+    if (what == "start" && argc >= 4)
+        return start(std::atoi(argv[2]), argv[3], argc - 4, argv + 4);
+    if (what == "end" && argc == 3)
+        return end(std::strtoul(argv[2], nullptr, 0));
+    std::fprintf(stderr, "usage: boardprobe window|boxes|screen|start SHOW PROGRAM [ARG...]|end STATUS\n");
     return 2;
 }
