@@ -15,7 +15,8 @@
 #   8. started maximised: the window and its grid fill the screen;
 #   9. started minimised: nothing shows until the first tick;
 #  10. --watch: a crash brings the board back maximised after its pause, a
-#      double-click and an end with 1 from outside end the watch;
+#      second watch leaves it alone, a double-click and an end with 1 from
+#      outside end the watch;
 #  11. a data folder whose name has letters outside ASCII.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
@@ -401,6 +402,13 @@ wait_first_tick
 window_says "maximized 1" || fail "the board started again is not maximised"
 import -window root "$runs/watched.png"
 board_ended && fail "the watcher ended with the crash"
+# A second watch (the 06:00 task after a log-on before it) leaves the board
+# that runs and ends at once.
+again=$(probe window | sed -n 's/^process //p')
+second=$(timeout 60 "${DAY[@]}" wine "$board" --watch 2>&1 | tr -d '\r') || fail "a second watch ended with $?: $second"
+grep -q "jobboard: a watched board runs already in this session: this start ends$" <<<"$second" \
+  || fail "a second watch did not say it ends: $second"
+window_says "process $again" || fail "a second watch changed the board that runs"
 double_click_board
 status=$(wait_exit 30)
 [ "$status" = 0 ] || fail "the watcher ended with $status after a double-click"
@@ -410,7 +418,7 @@ for expected in "watching the board, process $first" "the board ended with statu
   grep -qxF "$expected" <<<"$journal" || fail "no watcher line '$expected' in: $journal"
 done
 [ "$(grep -c '^starting JobBoard.exe' <<<"$journal")" = 2 ] || fail "not two starts of the board in: $journal"
-note "crash (0xC0000005): back maximised after ${back_after}s; a double-click's 0 ends the watch"
+note "crash (0xC0000005): back maximised after ${back_after}s; a second watch left it alone; a double-click's 0 ends the watch"
 # Ended from outside as taskkill and Task Manager end a program: status 1,
 # as the start-up failure a person answered. Not started again.
 start_board watched_end -- "$probe_exe" start 3 "$(winpath "$board")" --watch

@@ -9,6 +9,8 @@ namespace win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"JobBoardWatcher";
+// Held while a watch runs; in the Local namespace, one per session.
+constexpr wchar_t kOneWatch[] = L"Local\\JobBoardWatch";
 
 std::string systemMessage(DWORD error)
 {
@@ -60,10 +62,17 @@ BoardWatcher::~BoardWatcher()
 {
     if (m_hwnd)
         DestroyWindow(m_hwnd);
+    if (m_oneWatch)
+        CloseHandle(m_oneWatch);
 }
 
 int BoardWatcher::run()
 {
+    m_oneWatch = CreateMutexW(nullptr, FALSE, kOneWatch);
+    if (m_oneWatch && GetLastError() == ERROR_ALREADY_EXISTS) {
+        m_journal.write("a watched board runs already in this session: this start ends");
+        return 0;
+    }
     for (;;) {
         std::wstring commandLine = L"\"" + m_boardPath + L"\"";
         STARTUPINFOW startup = m_startup;

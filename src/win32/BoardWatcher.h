@@ -22,6 +22,10 @@ namespace win32 {
 // A hidden window of its own hears the session end (log-off, shut-down) and
 // a polite close (taskkill without /F): either ends the watch, and a board
 // that ends then is not started again.
+//
+// One watch per session: the Startup shortcut at a log-on before 06:00 and
+// the task at 06:00 must not put two boards on the wall. A second watch
+// ends at once and leaves the board that runs.
 class BoardWatcher {
 public:
     BoardWatcher(std::wstring boardPath, const board::Journal& journal);
@@ -30,7 +34,8 @@ public:
     BoardWatcher& operator=(const BoardWatcher&) = delete;
 
     // Returns the board's last exit status; 0 when the watch was ended from
-    // outside, 2 when the board could not be started at all.
+    // outside or another watch runs, 2 when the board could not be started
+    // at all.
     int run();
 
 private:
@@ -48,6 +53,7 @@ private:
     bool m_inheritHandles = false;
     const char* m_ended = nullptr; // why the watch was ended from outside
     HWND m_hwnd = nullptr;
+    HANDLE m_oneWatch = nullptr;
 };
 
 } // namespace win32
