@@ -107,6 +107,12 @@ start_board() {
   board_name=$name
 }
 
+# journal_of NAME: the journal's events in the standard error of the run
+# NAME, without their times.
+journal_of() {
+  tr -d '\r' <"$runs/$1.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ' | cut -d' ' -f4- || true
+}
+
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
 wait_until() {
   local seconds=$1 what=$2; shift 2
@@ -288,7 +294,7 @@ status=$(wait_exit 30)
 [ "$status" = 0 ] || fail "a double-click ended the board with $status"
 note "double-click: exit 0"
 # Its day in the journal (standard error), one line per event with its time.
-journal=$(tr -d '\r' <"$runs/normal.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ' | cut -d' ' -f4- || true)
+journal=$(journal_of normal)
 for expected in "starting JobBoard.exe *" "the screen is kept awake while the board runs" "reading the jobs in *" \
   "failure box opened \[reader:*OrderHead.DB\]: *" \
   "failure box closed by itself \[reader:*OrderHead.DB\]: the cause has gone" "exit with status 0"; do
@@ -412,7 +418,7 @@ window_says "process $again" || fail "a second watch changed the board that runs
 double_click_board
 status=$(wait_exit 30)
 [ "$status" = 0 ] || fail "the watcher ended with $status after a double-click"
-journal=$(tr -d '\r' <"$runs/watched.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ' | cut -d' ' -f4- || true)
+journal=$(journal_of watched)
 for expected in "watching the board, process $first" "the board ended with status 0xC0000005: starting it again in 10 s" \
   "the board ended with status 0: the watch ends"; do
   grep -qxF "$expected" <<<"$journal" || fail "no watcher line '$expected' in: $journal"
