@@ -6,7 +6,10 @@
 #include "LoginDialog.h"
 #include "MaximizedShow.h"
 
+#include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 
 namespace app {
@@ -39,7 +42,16 @@ board::TActiveJobsForm& Shell::createBoard(board::ShellServices& shell)
 void Shell::createDataModule()
 {
     jobdata::DataModuleSettings settings;
-    settings.loginPrompt = askLogin;
+    // The module is built on the thread that reads the data; the login
+    // dialog is the window's, and that thread waits for its answer.
+    settings.loginPrompt = [this](const std::string& databaseName) {
+        if (QThread::currentThread() == m_app.thread())
+            return askLogin(databaseName);
+        std::optional<engine::Login> login;
+        QMetaObject::invokeMethod(
+            &m_app, [&] { login = askLogin(databaseName); }, Qt::BlockingQueuedConnection);
+        return login;
+    };
     m_objects.createDataModule(std::move(settings));
 }
 

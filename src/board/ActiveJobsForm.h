@@ -1,17 +1,22 @@
 #pragma once
 
+#include "BoardPicture.h"
 #include "BoardWindow.h"
-#include "Colour.h"
-#include "DataReads.h"
+#include "CellColours.h"
 #include "DBGrid.h"
+#include "DataFacts.h"
 #include "DataModule.h"
+#include "DataReads.h"
 #include "FormResizer.h"
+#include "GridFeed.h"
 #include "LampControl.h"
 #include "LampImages.h"
+#include "PictureMaker.h"
 #include "RowsTranscript.h"
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,14 +31,24 @@ class ShellServices;
 // "&Screen Size" button under the grid and three hidden lamp controls. Every
 // decision of the form is made here; its window (BoardWindow) only shows it
 // and passes on what happens to it.
-class TActiveJobsForm {
+//
+// Two threads share it, and nothing by convention. The window's thread runs
+// the handlers, the grid and the boxes. The thread that reads the data
+// (DataReads) alone touches the data module, the band colour texts, the
+// grid's reads (PictureMaker) and the colour hook: every read is a piece of
+// work handed to it with what the grid asks for (DBGrid::Request), and it
+// hands back by value what the window needs: a finished picture of the rows,
+// the failure if any, and the facts of the data (ReadsOutcome). The window
+// paints only pictures; it never reads a file once the board is up.
+class TActiveJobsForm final : private GridFeed {
 public:
     // Builds the board from its design: the grid (made by the window) set up,
-    // the lamps and the grid waiting in `bindings` for "JobsDM.JobsDS", the
-    // timer started; then FormCreate runs. The window stays hidden.
+    // the lamps and the grid's reads waiting in `bindings` for
+    // "JobsDM.JobsDS", the timer started; then FormCreate runs. The window
+    // stays hidden.
     TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellServices& shell, jobdata::PendingBindings& bindings,
                     const Clock* clock = nullptr);
-    ~TActiveJobsForm();
+    ~TActiveJobsForm() override;
     TActiveJobsForm(const TActiveJobsForm&) = delete;
     TActiveJobsForm& operator=(const TActiveJobsForm&) = delete;
 
@@ -52,15 +67,22 @@ public:
 
     // Handlers.
     void FormCreate();
+    // The show routine: its two reads (the band colours, the filter) run on
+    // the thread that reads the data, its steps on screen between and after
+    // them; the routine ends when the last of them is told back.
     void FormShow();
     void FormResize();
     void Timer1Timer();
     void JobsGridDblClick();
     void Button1Click();
-    void JobsGridCalcCellColors(engine::Field* field, int state, bool highlight, DBGrid::CellFont& font, Rgb& brush);
+    // The colour hook, for the row the grid's reads have made current: run
+    // on the thread that reads the data.
+    void JobsGridCalcCellColors(engine::Field* field, int state, bool highlight, CellFont& font, Rgb& brush);
 
     // From the shell and the window.
-    void showFirstTime(bool maximized);
+    // The first show: the show routine, then (it has ended) the board placed
+    // and shown, normal or maximised, and `then`.
+    void showFirstTime(bool maximized, std::function<void()> then = {});
     // The window was shown at the program's asking (not the window system's own).
     void shown();
     // S, with or without Alt, presses Button1 whatever has the focus; false
@@ -69,13 +91,22 @@ public:
     void stopTimer() { m_window.stopTimer1(); }
     // Timer1 from now on, as at the board's creation.
     void startTimer();
-    // Where the board's reads of its data run: on its own thread (the
-    // default), or on a thread of their own, so that a data folder that
-    // does not answer never holds the window.
-    void setDataReads(std::unique_ptr<DataReads> reads) { m_reads = std::move(reads); }
-    // Reads started by a tick that have not ended: while they are out the
-    // board paints its last rows, and at the end it must not touch the data.
+
+    // Where the board's reads of its data run: the program's thread for
+    // them (`reads` outlives the board's use of it), or, when none is given,
+    // at once on the caller's thread.
+    void setDataReads(DataReads* reads) { m_reads = reads ? reads : &m_inlineReads; }
+    // Runs `work` on the thread that reads the data (the program's start-up
+    // builds the data module so), then tells `done`, on the window's thread,
+    // what it threw.
+    void readData(std::function<void()> work, std::function<void(std::exception_ptr failure)> done);
+    // The data module has been built: ticks and shows go on from here.
+    void dataReady() { m_dataReady = true; }
+    // Reads handed over that have not been told back: while they are out the
+    // board paints its last picture, and at the end it must not touch the data.
     bool readsOut() const { return m_reads->busy(); }
+    // The data's facts as the last reads told them.
+    const DataFacts& dataFacts() const { return m_facts; }
     bool firstShow() const { return FirstShow; }
     bool showRoutineRunning() const { return m_inShow; }
     bool stayOnTop() const { return m_stayOnTop; }
@@ -86,15 +117,39 @@ public:
     static std::vector<std::string> designedColumns();
 
 private:
+    // What a piece of reads hands back to the window's thread.
+    struct ReadsOutcome {
+        std::exception_ptr failure;
+        std::shared_ptr<const BoardPicture> picture; // null when nothing the grid shows changed
+        int answering = 0;                           // the grid's request it was made for
+        DataFacts facts;
+    };
+    using ReadsDone = std::function<void(const ReadsOutcome& outcome)>;
+
+    // On the thread that reads the data (ActiveJobsFormReads.cpp).
+    void applyRequest(const DBGrid::Request& request);
+    DataFacts readFacts() const;
+    void describeRow(PictureRow& row);
+    // Hands `work` over with the grid's request; `done` on the window's thread.
+    void runReads(std::function<void()> work, ReadsDone done);
+    void takeOutcome(const ReadsOutcome& outcome);
+    void journalRestructures(const DataFacts& facts);
+    void viewChanged(bool rowsWanted) override;
+
+    // The show routine's steps (ActiveJobsFormShow.cpp).
+    void showStepsBetween(int found);
+    void showFailed(std::exception_ptr failure);
+    void showEnded();
     void makeStayOnTop();
     void place();
+
+    // The tick's (ActiveJobsFormTick.cpp).
+    void tickTable();
     bool inNightlyClose() const;
-    void paintDone(std::exception_ptr failure);
-    void runReads(DataReads::Work work, DataReads::Done done);
     void tickFailed(std::exception_ptr failure);
     void readsStillOut();
     void nightlyClose(const std::string& why);
-    void journalRestructures();
+    void paintDone();
 
     BoardWindow& m_window;
     ShellServices& m_shell;
@@ -104,15 +159,24 @@ private:
     bool m_inShow = false;
     bool m_stayOnTop = false;
     bool m_placed = false;
+    bool m_showingFirst = false;       // the first show's own showWindow: the routine has run
     bool m_suppressShowRoutine = false;
-    bool m_staleRetick = false; // a tick asked for by a paint that met a changed block
-    std::unique_ptr<DataReads> m_reads = std::make_unique<InlineReads>();
+    std::function<void()> m_afterShow; // what the first show does once its routine has ended
     InlineReads m_inlineReads;
-    bool m_unansweredReported = false; // the box for reads that have not answered is open
+    DataReads* m_reads = &m_inlineReads;
+    bool m_dataReady = false;
+    DataFacts m_facts;
+    bool m_rowsAsked = false;          // a read for rows the grid lacks is out
+    bool m_pictureFailed = false;      // the last picture had a cell that could not be decided
+    bool m_unansweredReported = false; // the box for a call that has not answered is open
     int m_showRuns = 0;
-    std::array<int, 2> m_reopensSeen{}; // the options and the order table's reopens() last looked at
-    std::optional<jobdata::ScopedBinding> m_binding;
+    std::array<int, 2> m_reopensSeen{}; // the options and the order table's reopens last told
     std::optional<RowsTranscriptFile> m_transcript = RowsTranscriptFile::fromEnvironment();
+
+    // The thread that reads the data's alone.
+    PictureMaker m_gridReads;
+    bool m_bandsLoaded = false; // a show has set the band texts: pictures can be made
+    std::optional<jobdata::ScopedBinding> m_binding;
 };
 
 // The process-wide reference to the program's board, set and emptied by the

@@ -4,7 +4,7 @@
 
 namespace board {
 
-BandColourTexts BandColours;
+BandColourTexts& BandColours = *new BandColourTexts;
 
 int LoadBandColours(engine::Table& optionsTable)
 {

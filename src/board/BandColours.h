@@ -2,6 +2,7 @@
 
 #include "ColourText.h"
 #include "DateTime.h"
+#include "OwningThread.h"
 
 #include <array>
 #include <optional>
@@ -17,20 +18,43 @@ namespace board {
 // to "Band 5". One per process: empty at start, reset at every show of the
 // board, reloaded at every tick, released at the end. The texts are kept
 // exactly as stored and converted only when a cell is painted.
+//
+// One thread uses them, the first that does (the board's thread that reads
+// the data), until they are released; the checked builds assert it.
 class BandColourTexts {
 public:
-    std::string& operator[](int band) { return m_texts.at(static_cast<std::size_t>(band - 1)); }
-    const std::string& operator[](int band) const { return m_texts.at(static_cast<std::size_t>(band - 1)); }
-    void resetAll(const std::string& text) { m_texts.fill(text); }
-    void release() { m_texts = {}; }
+    std::string& operator[](int band)
+    {
+        m_owner.check("BandColours");
+        return m_texts.at(static_cast<std::size_t>(band - 1));
+    }
+    const std::string& operator[](int band) const
+    {
+        m_owner.check("BandColours");
+        return m_texts.at(static_cast<std::size_t>(band - 1));
+    }
+    void resetAll(const std::string& text)
+    {
+        m_owner.check("BandColours");
+        m_texts.fill(text);
+    }
+    // The texts let go of (empty again), once their thread has ended.
+    void release()
+    {
+        m_texts = {};
+        m_owner.release();
+    }
 
 private:
     std::array<std::string, 5> m_texts;
+    engine::OwningThread m_owner;
 };
 
-// The process's one set of band colour texts (an object: the name is the system's own).
-// Five empty texts at start; released by the program's owner of its global objects.
-extern BandColourTexts BandColours;
+// The process's one set of band colour texts (an object: the name is the
+// system's own). Five empty texts at start; released by the program's owner
+// of its global objects. It is never destroyed: the thread that reads the
+// data may still be loading them while the process ends through exit().
+extern BandColourTexts& BandColours;
 
 // Looks "Band 1" to "Band 5" up in the options table, in that order, and
 // stores each one found; returns how many were found. The look-ups work on

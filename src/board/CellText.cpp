@@ -3,7 +3,6 @@
 #include "DateTime.h"
 #include "Field.h"
 #include "Font.h"
-#include "GridHost.h"
 
 namespace board {
 
@@ -17,13 +16,14 @@ bool continuation(char c)
 
 } // namespace
 
-std::string cellText(const engine::Field* field, const GridHost& host)
+std::string cellText(const engine::Field* field, const ShortDate& shortDate)
 {
     if (!field || field->isNull())
         return {};
     if (field->kind() == engine::DeclaredKind::Date) {
         const engine::CivilDate date = engine::DateTime::fromDayNumber(field->asDay()).date();
-        return host.shortDate(date.year, date.month, date.day);
+        if (shortDate)
+            return shortDate(date.year, date.month, date.day);
     }
     return field->asString();
 }

@@ -1,13 +1,13 @@
 #include "DBGrid.h"
 
+#include "GridFeed.h"
 #include "GridHost.h"
-#include "Table.h"
 
 namespace board {
 
-// The grid's link to its data: the source it shows, the fonts that decide
-// its layout, and what a change of the table's state does to it. Binding,
-// layout, painting and input live in the DBGrid*.cpp files beside this one.
+// The grid's pictures: taking one from the side that reads the data, and
+// asking for the next. Columns, layout, painting and input live in the
+// DBGrid*.cpp files beside this one.
 
 DBGrid::DBGrid(GridHost& host, const FontMetrics& metrics)
     : m_host(host)
@@ -15,43 +15,6 @@ DBGrid::DBGrid(GridHost& host, const FontMetrics& metrics)
 {
     m_font.bold = true;
     m_titleFont.bold = true;
-}
-
-DBGrid::~DBGrid()
-{
-    if (m_source)
-        m_source->removeLink(this);
-}
-
-engine::Table* DBGrid::table() const
-{
-    return m_source && !m_held ? m_source->dataSet() : nullptr;
-}
-
-void DBGrid::holdData(bool held)
-{
-    if (held == m_held)
-        return;
-    m_held = held;
-    if (m_held)
-        return;
-    // A layout made meanwhile could not size the table's window of rows.
-    if (engine::Table* t = table())
-        t->setWindowSize(m_visibleRows);
-    m_host.invalidate();
-}
-
-void DBGrid::setDataSource(engine::DataSource* source)
-{
-    if (m_source == source)
-        return;
-    if (m_source)
-        m_source->removeLink(this);
-    m_source = source;
-    m_bound = false;
-    if (m_source)
-        m_source->addLink(this);
-    dataEvent(engine::DataEvent::ActiveChanged);
 }
 
 void DBGrid::setDataFont(const FontSpec& font)
@@ -68,20 +31,52 @@ void DBGrid::setTitleFont(const FontSpec& font)
         layoutGrid();
 }
 
-void DBGrid::dataEvent(engine::DataEvent event)
+void DBGrid::takePicture(std::shared_ptr<const BoardPicture> picture, int answering)
 {
-    if (event == engine::DataEvent::ActiveChanged) {
-        const engine::Table* t = table();
-        if (t && t->active()) {
-            bindColumns();
-            if (m_host.windowCreated())
-                layoutGrid();
-        } else {
-            m_bound = false;
-            m_columns.clear();
+    if (!picture)
+        return;
+    m_picture = std::move(picture);
+    if (m_picture->binding != m_binding) {
+        takeColumns(*m_picture);
+        if (m_host.windowCreated()) {
+            m_takingPicture = true;
+            layoutGrid();
+            m_takingPicture = false;
         }
     }
+    m_view.setCount(m_picture->rowCount);
+    m_view.setWindowSize(m_visibleRows);
+    if (answering == m_moveSerial) {
+        // Made after the user's last move: the table's place is the grid's.
+        m_caughtUp = answering;
+        m_view.place(m_picture->current, m_picture->windowTop);
+    } else {
+        m_view.place(m_view.current(), m_view.windowTop());
+    }
+    if (!showView() && m_feed)
+        m_feed->viewChanged(true);
     m_host.invalidate();
+}
+
+DBGrid::Request DBGrid::request() const
+{
+    Request r;
+    r.windowSize = m_visibleRows;
+    r.serial = m_moveSerial;
+    r.moved = m_moveSerial != m_caughtUp;
+    r.current = m_view.current();
+    r.top = m_view.windowTop();
+    return r;
+}
+
+// The view is painted when the picture holds its rows; otherwise the grid
+// goes on painting the rows it showed (and its caller asks for the view's).
+bool DBGrid::showView()
+{
+    if (m_picture && !m_picture->holds(m_view.windowTop(), m_view.windowSize()))
+        return false;
+    m_shown = m_view;
+    return true;
 }
 
 void DBGrid::repaintNow()

@@ -1,79 +1,75 @@
 #pragma once
 
+#include "BoardPicture.h"
+#include "CellColours.h"
 #include "Colour.h"
 #include "ColumnFitter.h"
-#include "DataSource.h"
 #include "Font.h"
 #include "Geometry.h"
+#include "RowPlace.h"
 
-#include <exception>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-namespace engine {
-class Field;
-class Table;
-}
 
 namespace board {
 
 class FontMetrics;
+class GridFeed;
 class GridHost;
-class LampControl;
+class LampImages;
 class Painter;
 
-// A read-only, data-aware grid: one row per row of its table's window, the
-// columns of its `Selected` list, a title row, lamp cells for fields bound to
-// lamp controls, and a per-cell colour hook. It reads only the rows it shows,
-// while it paints them. The window it lives in (GridHost) passes on its size,
-// keys, mouse and focus, and has it paint the whole grid through a Painter.
-class DBGrid final : public engine::DataLink {
+// A read-only grid of jobs: the columns of its `Selected` list that its
+// table has, a title row, one row per job of its window of rows, lamp cells,
+// and the current cell. It never reads its table: it paints the last picture
+// the side that reads the data gave it (takePicture), and moves through the
+// rows that picture holds; for rows beyond it, it asks its feed. The window
+// it lives in (GridHost) passes on its size, keys, mouse and focus, and has
+// it paint the whole grid through a Painter. One thread, the window's,
+// calls it.
+class DBGrid final {
 public:
     DBGrid(GridHost& host, const FontMetrics& metrics);
-    ~DBGrid() override;
     DBGrid(const DBGrid&) = delete;
     DBGrid& operator=(const DBGrid&) = delete;
 
-    // Drawing state of a cell, as the colour hook sees it.
-    enum CellState { Selected = 1, Focused = 2, Fixed = 4 };
-    // A cell's font: its face and style, and the colour its text is drawn in.
-    struct CellFont {
-        FontSpec font;
-        Rgb color;
-    };
-    using CalcCellColors = std::function<void(engine::Field* field, int state, bool highlight, CellFont& font, Rgb& brush)>;
-    using FindControl = std::function<LampControl*(const std::string& name)>;
+    using CellFont = board::CellFont;
 
-    void setDataSource(engine::DataSource* source);
-    engine::DataSource* dataSource() const { return m_source; }
+    void setFeed(GridFeed* feed) { m_feed = feed; }
+    const GridHost& host() const { return m_host; }
+    void setLampImages(const LampImages* images) { m_lampImages = images; }
     void setSelected(std::vector<std::string> entries) { m_selected = std::move(entries); }
     const std::vector<std::string>& selected() const { return m_selected; }
     void setDataFont(const FontSpec& font);
     void setTitleFont(const FontSpec& font);
     const FontSpec& dataFont() const { return m_font; }
     const FontSpec& titleFont() const { return m_titleFont; }
-    void setCalcCellColors(CalcCellColors hook) { m_calc = std::move(hook); }
-    void setFindControl(FindControl find) { m_findControl = std::move(find); }
     void setOnDblClick(std::function<void()> handler) { m_onDblClick = std::move(handler); }
-    // Told after every paint of rows, once the host has finished it: the
-    // first failure in it (the colour hook's, or a cell's value that could
-    // not be read), or null when there was none. A failing cell keeps the
-    // grid's own colours (a value that cannot be read leaves it empty) and
-    // the paint carries on.
-    using PaintDone = std::function<void(std::exception_ptr failure)>;
-    void setOnPaintDone(PaintDone handler) { m_onPaintDone = std::move(handler); }
+    // Told after every paint of rows, once the host has finished it.
+    void setOnPaintDone(std::function<void()> handler) { m_onPaintDone = std::move(handler); }
 
-    // A layout: at the window's creation, when the table opens, when fonts change.
+    // A picture from the side that reads the data, made for the request
+    // whose serial is `answering` (request()). New columns are laid out; the
+    // grid takes the table's current row and window from it unless the user
+    // moved since that request, and then keeps where the user went.
+    void takePicture(std::shared_ptr<const BoardPicture> picture, int answering);
+    const BoardPicture* picture() const { return m_picture.get(); }
+    // What the next picture is made for: the size of the grid's window, and
+    // where the user moved the current row and the window since the pictures
+    // last caught up with the grid (the table is moved there first).
+    struct Request {
+        int windowSize = 1;
+        bool moved = false;
+        int current = -1;
+        int top = 0;
+        int serial = 0;
+    };
+    Request request() const;
+
+    // A layout: at the window's creation, when new columns come, when fonts change.
     void layoutGrid();
-    // While the data is held (read on another thread), the grid reads
-    // nothing of its table: it paints the rows of its last picture, keys and
-    // the mouse move nothing, and a new layout's window of rows waits for
-    // the release, which paints the rows anew.
-    void holdData(bool held);
-    bool dataHeld() const { return m_held; }
     // Paints every cell again now, through the host.
     void repaintNow();
     // The whole grid, its frame included, from (0, 0). The host calls
@@ -105,6 +101,11 @@ public:
     bool gridFocused() const { return m_focused; }
     Rect clientRect() const;
     Rect cellRect(int column, int windowRow) const; // row -1 is the title
+    // Where the grid stands in the list: where the user is (view) and the
+    // rows it paints, which stay the last ones its picture held until the
+    // rows for the view come.
+    const engine::RowPlace& view() const { return m_view; }
+    const engine::RowPlace& shown() const { return m_shown; }
 
     // What a cell showed at the last paint of rows.
     struct ShownCell {
@@ -117,52 +118,45 @@ public:
         bool operator==(const ShownCell&) const = default;
     };
     // Row by row, the cells of the last paint of rows.
-    const std::vector<std::vector<ShownCell>>& shownRows() const { return m_shown; }
-
-    void dataEvent(engine::DataEvent event) override;
+    const std::vector<std::vector<ShownCell>>& shownRows() const { return m_shownCells; }
 
 private:
     struct Column {
         SelectedEntry entry;
-        engine::Field* field = nullptr;
-        LampControl* lamp = nullptr;
+        bool lamp = false;
         int weight = 0;
         int width = 0;
     };
     static constexpr int kBorder = 2; // the sunken frame on each side
     static constexpr int kLine = 1;   // grid lines
 
-    // Null while the data is held.
-    engine::Table* table() const;
-    // Column binding (DBGridColumns.cpp).
-    void bindColumns();
-    std::vector<std::pair<std::string, LampControl*>> bindLamps(engine::Table& t);
+    // Columns from a picture (DBGridColumns.cpp).
+    void takeColumns(const BoardPicture& picture);
     // Layout and fitting (DBGridLayout.cpp).
     void measureRows();
     void fit();
     int rowsShown() const;
     int columnsRight() const;
-    // Painting (DBGridPaint.cpp) and cell painting (DBGridCell.cpp).
+    // Painting (DBGridPaint.cpp, DBGridCell.cpp).
     void paintFrame(Painter& p) const;
     void paintTitles(Painter& p) const;
-    void paintRows(Painter& p, int rows, int currentRow, std::exception_ptr& failure);
-    void paintPicture(Painter& p, int rows) const;
+    void paintRows(Painter& p, int rows);
     void drawCell(Painter& p, const Column& column, const Rect& rect, const ShownCell& cell, bool fill) const;
     void paintGridLines(Painter& p, int rows, int right) const;
     void paintFocusFrame(Painter& p, int currentRow) const;
-    ShownCell paintCell(Painter& p, const Column& column, const Rect& rect, bool current,
-                        std::exception_ptr& failure) const;
-    // Keys and mouse (DBGridInput.cpp).
-    void moveRow(int delta);
+    // Moving (DBGridInput.cpp): the view moved by the user.
+    void moved(const engine::RowPlace& before);
+    bool showView();
 
     GridHost& m_host;
     const FontMetrics& m_metrics;
-    engine::DataSource* m_source = nullptr;
+    GridFeed* m_feed = nullptr;
+    const LampImages* m_lampImages = nullptr;
     std::vector<std::string> m_selected;
     FontSpec m_font;
     FontSpec m_titleFont;
     std::vector<Column> m_columns;
-    bool m_bound = false;
+    int m_binding = -1; // the picture's binding the columns came from
     bool m_laidOut = false;
     int m_digit = 8;
     int m_titleHeight = 20;
@@ -170,14 +164,17 @@ private:
     int m_visibleRows = 1;
     int m_currentColumn = 0;
     bool m_focused = false;
-    CalcCellColors m_calc;
-    FindControl m_findControl;
     std::function<void()> m_onDblClick;
-    PaintDone m_onPaintDone;
-    std::optional<std::exception_ptr> m_paintOutcome; // a paint of rows not yet told
-    std::vector<std::vector<ShownCell>> m_shown;
-    int m_shownCurrentRow = -1; // the window row drawn as current at the last paint of rows
-    bool m_held = false;
+    std::function<void()> m_onPaintDone;
+    bool m_paintedRows = false; // a paint of rows not yet told
+
+    std::shared_ptr<const BoardPicture> m_picture;
+    engine::RowPlace m_view;
+    engine::RowPlace m_shown;
+    int m_moveSerial = 0;   // counts the user's moves
+    int m_caughtUp = 0;     // the last move a picture was made after
+    bool m_takingPicture = false;
+    std::vector<std::vector<ShownCell>> m_shownCells;
 };
 
 } // namespace board

@@ -1,48 +1,46 @@
 #include "DBGrid.h"
 
+#include "GridFeed.h"
 #include "GridHost.h"
-#include "Table.h"
 
 #include <algorithm>
 
 namespace board {
 
-// Keys, mouse, wheel and focus: moving through the rows (the table's
-// current row) and the columns (the grid's own current column).
+// Keys, mouse, wheel and focus: moving through the rows (the grid's view of
+// the list, which the table follows with the next picture) and the columns
+// (the grid's own current column).
 
-void DBGrid::moveRow(int delta)
+// After the user moved the view: the grid paints it when its picture holds
+// the rows, and tells the feed either way.
+void DBGrid::moved(const engine::RowPlace& before)
 {
-    if (engine::Table* t = table())
-        t->moveBy(delta);
+    if (m_view.current() == before.current() && m_view.windowTop() == before.windowTop())
+        return;
+    ++m_moveSerial;
+    const bool held = showView();
+    if (m_feed)
+        m_feed->viewChanged(!held);
 }
 
 bool DBGrid::keyPressed(Key key, bool ctrl)
 {
-    if (m_held)
-        return key != Key::Other; // nothing moves over a picture
-
-    engine::Table* t = table();
+    const engine::RowPlace before = m_view;
     const int last = std::max(0, columnCount() - 1);
-    const auto windowTop = [t] {
-        if (t)
-            t->moveTo(t->windowTop());
-    };
-    const auto windowBottom = [t] {
-        if (t)
-            t->moveTo(t->windowTop() + std::max(0, t->windowCount() - 1));
-    };
+    const auto windowTop = [this] { m_view.moveTo(m_view.windowTop()); };
+    const auto windowBottom = [this] { m_view.moveTo(m_view.windowTop() + std::max(0, m_view.windowCount() - 1)); };
     switch (key) {
     case Key::Up:
-        if (ctrl) windowTop(); else moveRow(-1);
+        if (ctrl) windowTop(); else m_view.moveBy(-1);
         break;
     case Key::Down:
-        if (ctrl) windowBottom(); else moveRow(1);
+        if (ctrl) windowBottom(); else m_view.moveBy(1);
         break;
     case Key::PageUp:
-        if (ctrl) windowTop(); else moveRow(-m_visibleRows);
+        if (ctrl) windowTop(); else m_view.moveBy(-m_visibleRows);
         break;
     case Key::PageDown:
-        if (ctrl) windowBottom(); else moveRow(m_visibleRows);
+        if (ctrl) windowBottom(); else m_view.moveBy(m_visibleRows);
         break;
     case Key::Left:
         m_currentColumn = ctrl ? 0 : std::max(0, m_currentColumn - 1);
@@ -51,29 +49,33 @@ bool DBGrid::keyPressed(Key key, bool ctrl)
         m_currentColumn = ctrl ? last : std::min(last, m_currentColumn + 1);
         break;
     case Key::Home:
-        if (ctrl) { if (t) t->first(); } else m_currentColumn = 0;
+        if (ctrl) m_view.first(); else m_currentColumn = 0;
         break;
     case Key::End:
-        if (ctrl) { if (t) t->last(); } else m_currentColumn = last;
+        if (ctrl) m_view.last(); else m_currentColumn = last;
         break;
     case Key::Other:
         // Character keys are not the grid's: they go on to the board.
         return false;
     }
+    moved(before);
     m_host.invalidate();
     return true;
 }
 
 void DBGrid::mousePressed(Point at, bool leftButton)
 {
-    if (!leftButton || m_held)
+    if (!leftButton || !m_picture)
         return;
-    engine::Table* t = table();
-    for (int k = 0; t && k < t->windowCount(); ++k)
+    // The rows painted are the shown ones: a click picks one of those.
+    for (int k = 0; k < m_shown.windowCount(); ++k)
         for (int i = 0; i < columnCount(); ++i)
             if (cellRect(i, k).adjusted(0, 0, kLine, kLine).contains(at)) {
+                const engine::RowPlace before = m_view;
                 m_currentColumn = i;
-                t->moveTo(t->windowTop() + k);
+                m_view = m_shown;
+                m_view.moveTo(m_shown.windowTop() + k);
+                moved(before);
                 m_host.invalidate();
                 return;
             }
@@ -89,8 +91,12 @@ void DBGrid::wheelTurned(int angleDeltaY)
 {
     const int notches = angleDeltaY / 120;
     // Turned towards the user (negative): on through the rows.
-    if (notches != 0)
-        moveRow(-notches);
+    if (notches == 0)
+        return;
+    const engine::RowPlace before = m_view;
+    m_view.moveBy(-notches);
+    moved(before);
+    m_host.invalidate();
 }
 
 void DBGrid::focusIn()

@@ -1,8 +1,8 @@
 #include "DBGrid.h"
 
 #include "Font.h"
+#include "GridFeed.h"
 #include "GridHost.h"
-#include "Table.h"
 
 #include <algorithm>
 
@@ -13,8 +13,6 @@ namespace board {
 
 void DBGrid::layoutGrid()
 {
-    if (!m_bound)
-        bindColumns();
     m_digit = std::max(1, m_metrics.advance(m_font, "0"));
     // The first layout weighs the designed widths; later ones weigh the
     // widths the columns have now, so fitting gives the same widths back.
@@ -36,9 +34,16 @@ void DBGrid::measureRows()
     m_titleHeight = m_metrics.height(m_titleFont) + 4;
     m_rowHeight = m_metrics.height(m_font) + 3;
     const int client = clientRect().height;
-    m_visibleRows = std::max(1, (client - m_titleHeight) / (m_rowHeight + kLine));
-    if (engine::Table* t = table())
-        t->setWindowSize(m_visibleRows);
+    const int rows = std::max(1, (client - m_titleHeight) / (m_rowHeight + kLine));
+    if (rows == m_visibleRows && m_view.windowSize() == rows)
+        return;
+    // The table's window of rows follows with the next picture.
+    m_visibleRows = rows;
+    m_view.setWindowSize(rows);
+    m_shown.setWindowSize(rows);
+    const bool held = showView();
+    if (m_feed && !m_takingPicture)
+        m_feed->viewChanged(!held);
 }
 
 void DBGrid::fit()
@@ -100,11 +105,10 @@ int DBGrid::columnsRight() const
 
 int DBGrid::rowsShown() const
 {
-    const engine::Table* t = table();
-    if (!t || !t->active())
+    if (!m_picture || !m_picture->active)
         return 0;
     // An empty list still shows one empty row.
-    return std::max(1, t->windowCount());
+    return std::max(1, m_shown.windowCount());
 }
 
 } // namespace board

@@ -3,15 +3,14 @@
 #include "CellText.h"
 #include "GridHost.h"
 #include "Painter.h"
-#include "Table.h"
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
 namespace board {
 
-// Painting: the whole grid at once, row by row with the table reading each
-// row in turn. The host paints it off-screen and shows the finished picture.
+// Painting: the whole grid at once, from the picture it was given. The host
+// paints it off-screen and shows the finished result.
 
 void DBGrid::paintFrame(Painter& p) const
 {
@@ -41,7 +40,7 @@ void DBGrid::paint(Painter& p)
     p.pushClip(client);
     p.fillRect(client, systemColour(WindowRole));
     if (!m_laidOut || m_columns.empty()) {
-        m_shown.clear();
+        m_shownCells.clear();
         p.popClip();
         return;
     }
@@ -51,47 +50,21 @@ void DBGrid::paint(Painter& p)
     p.fillRect({right, client.top, client.right() - right + 1, client.height}, face);
     paintTitles(p);
 
-    if (m_held) {
-        // The last picture again; not a paint of rows, so nothing is told.
-        const int rows = std::min(static_cast<int>(m_shown.size()), m_visibleRows + 1);
-        paintPicture(p, rows);
-        paintGridLines(p, rows, right);
-        paintFocusFrame(p, m_shownCurrentRow < rows ? m_shownCurrentRow : -1);
-        p.popClip();
-        return;
-    }
     const int rows = rowsShown();
-    const int currentRow = table() && !table()->isEmpty() ? table()->placeInWindow() : -1;
-    std::exception_ptr failure;
-    paintRows(p, rows, currentRow, failure);
-    m_shownCurrentRow = currentRow;
+    paintRows(p, rows);
+    const int currentRow = m_shown.empty() || !m_picture ? -1 : m_shown.placeInWindow();
     paintGridLines(p, rows, right);
     paintFocusFrame(p, currentRow);
     p.popClip();
-    m_paintOutcome = failure;
-}
-
-void DBGrid::paintPicture(Painter& p, int rows) const
-{
-    const Rgb window = systemColour(WindowRole);
-    for (int k = 0; k < rows; ++k) {
-        const auto& cells = m_shown[static_cast<std::size_t>(k)];
-        for (int i = 0; i < columnCount() && i < static_cast<int>(cells.size()); ++i) {
-            const ShownCell& cell = cells[static_cast<std::size_t>(i)];
-            drawCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), cell,
-                     cell.current || cell.background != window);
-        }
-    }
+    m_paintedRows = true;
 }
 
 void DBGrid::paintEnded()
 {
-    if (!m_paintOutcome)
+    if (!std::exchange(m_paintedRows, false))
         return;
-    const std::exception_ptr failure = *m_paintOutcome;
-    m_paintOutcome.reset();
     if (m_onPaintDone)
-        m_onPaintDone(failure);
+        m_onPaintDone();
 }
 
 void DBGrid::paintTitles(Painter& p) const
@@ -108,27 +81,25 @@ void DBGrid::paintTitles(Painter& p) const
     }
 }
 
-void DBGrid::paintRows(Painter& p, int rows, int currentRow, std::exception_ptr& failure)
+// The rows of the grid's window as the picture has them; a row it does not
+// hold stays empty.
+void DBGrid::paintRows(Painter& p, int rows)
 {
-    // Each row is made the row its table reads while it is painted; the
-    // table's own current row is given back however the painting ends.
-    engine::Table* t = table();
-    struct GiveBack {
-        engine::Table* table;
-        ~GiveBack()
-        {
-            if (table)
-                table->readWindowRow(-1);
-        }
-    } giveBack{t};
-    m_shown.assign(static_cast<std::size_t>(std::max(0, rows)), {});
+    m_shownCells.assign(static_cast<std::size_t>(std::max(0, rows)), {});
+    const int current = m_shown.current();
     for (int k = 0; k < rows; ++k) {
-        if (t)
-            t->readWindowRow(t->isEmpty() ? 0 : k);
-        auto& shown = m_shown[static_cast<std::size_t>(k)];
-        for (int i = 0; i < columnCount(); ++i) {
-            const bool current = m_focused && k == currentRow && i == m_currentColumn;
-            shown.push_back(paintCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), current, failure));
+        const int position = m_shown.windowTop() + k;
+        const PictureRow* row = m_picture->rowCount == 0 ? m_picture->rowAt(0) : m_picture->rowAt(position);
+        if (!row)
+            continue;
+        auto& shown = m_shownCells[static_cast<std::size_t>(k)];
+        for (int i = 0; i < columnCount() && i < static_cast<int>(row->cells.size()); ++i) {
+            const PictureCell& cell = row->cells[static_cast<std::size_t>(i)];
+            const bool isCurrent = m_focused && position == current && i == m_currentColumn;
+            const CellLook& look = isCurrent ? cell.current : cell.plain;
+            const ShownCell drawn{cell.text, cell.lamp, look.font, look.colour, look.background, isCurrent};
+            drawCell(p, m_columns[static_cast<std::size_t>(i)], cellRect(i, k), drawn, look.filled);
+            shown.push_back(drawn);
         }
     }
 }

@@ -22,7 +22,8 @@ public:
     virtual bool windowCreated() const = 0;
     // Whether the board is the active window: only then is the focus frame drawn.
     virtual bool windowActive() const = 0;
-    // A date in the short date format of the user's locale.
+    // A date in the short date format of the user's locale. The grid's reads
+    // call it on the thread that reads the data: it must be safe there.
     virtual std::string shortDate(std::int64_t year, unsigned month, unsigned day) const = 0;
 };
 

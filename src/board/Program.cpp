@@ -68,10 +68,11 @@ void Program::journal(const std::string& event)
 // Where the board reads its jobs, once it has opened them.
 void Program::journalData()
 {
-    if (!jobdata::JobsDM)
+    const TActiveJobsForm* form = m_platform.board();
+    if (!form || !form->dataFacts().open)
         return;
-    const engine::Alias& alias = jobdata::JobsDM->JobsData.alias();
-    journal("reading the jobs in " + alias.path + " (alias " + alias.name + " of " + alias.file + ")");
+    const DataFacts& facts = form->dataFacts();
+    journal("reading the jobs in " + facts.folder + " (alias " + facts.aliasName + " of " + facts.aliasFile + ")");
 }
 
 // The settings as the journal says them, and the screen held awake.
@@ -96,112 +97,167 @@ int Program::exit(int status)
     return status;
 }
 
-bool Program::start()
+int Program::run()
 {
-    std::uintptr_t where = 0;
+    journal("starting " + m_module + " " JOBBOARD_VERSION);
+    m_settings = m_platform.settings();
+    lookAfterTheScreen(m_settings);
+    if (!createTheBoard())
+        return exit(1);
+    openTheData();
+    if (!m_ended) {
+        m_inLoop = true;
+        m_platform.runEventLoop();
+        m_inLoop = false;
+    }
+    return shutDown();
+}
+
+// Start-up step 3: the board. A failure ends the program after its box.
+bool Program::createTheBoard()
+{
     try {
-        where = reinterpret_cast<std::uintptr_t>(&createBoardStep);
         createBoardStep(m_platform, *this);
-        where = reinterpret_cast<std::uintptr_t>(&createDataModuleStep);
-        createDataModuleStep(m_platform);
-        journalData();
         return true;
     } catch (const std::exception& e) {
-        // Ticks must not reach a data module that does not exist: the
-        // board's timer stops before the box waits for its answer.
-        TActiveJobsForm* board = m_platform.board();
-        if (board)
+        if (TActiveJobsForm* board = m_platform.board())
             board->stopTimer();
         const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
-        // Data that could not be reached (a share that is not up yet, a
-        // table locked) may be there later: behind the box, the timer tries
-        // the start again every five seconds, and a start that succeeds
-        // closes the box. Failures waiting cannot mend stay as they are.
-        if (board && engineError && engineError->dataUnreachable())
-            board->window().startTimer1(kStartRetryInterval, [this] { retryStart(); });
-        m_boxes.applicationError(className(e), m_module, where, e.what(),
+        m_boxes.applicationError(className(e), m_module, reinterpret_cast<std::uintptr_t>(&createBoardStep), e.what(),
                                  engineError ? engineError->detail() : std::string(),
                                  failureReport(e, "start").identity);
-        if (board)
-            board->stopTimer();
-        if (m_startedLate) {
-            // As if the program had started now.
-            board->startTimer();
-            return true;
-        }
         m_platform.destroyObjects(); // the board, if it was made, and the band texts
         return false;
     }
 }
 
-void Program::retryStart()
+// Start-up step 4: the data module, built on the thread that reads the data
+// while the window's thread goes on with its events; the rest of the start
+// follows once it is told back.
+void Program::openTheData()
 {
-    if (m_startedLate)
-        return;
-    try {
-        createDataModuleStep(m_platform);
-    } catch (const std::exception&) {
-        return; // not yet: the box stays, and the timer tries again
+    TActiveJobsForm& form = *m_platform.board();
+    if (m_platform.readsOnTheirOwnThread()) {
+        BoardWindow& window = form.window();
+        m_reads = std::make_unique<ThreadReads>([&window](std::function<void()> task) { window.post(std::move(task)); });
     }
-    m_startedLate = true;
-    journalData();
-    m_boxes.closeAll(BoxPolicy::Closing::CauseGone);
+    form.setDataReads(m_reads.get());
+    form.readData([this] { createDataModuleStep(m_platform); }, [this](std::exception_ptr failure) {
+        if (failure)
+            return startFailed(failure);
+        started();
+    });
 }
 
-int Program::run()
+// Start-up step 5: the board shown as the system asked.
+void Program::started()
 {
-    journal("starting " + m_module + " " JOBBOARD_VERSION);
-    const BoardSettings settings = m_platform.settings();
-    lookAfterTheScreen(settings);
-    if (!start())
-        return exit(1);
-    if (settings.hidePointerAfterSeconds > 0)
-        m_platform.hidePointerAfter(settings.hidePointerAfterSeconds * 1000);
     TActiveJobsForm& form = *m_platform.board();
-    if (m_platform.readsOnTheirOwnThread())
-        readOnTheirOwnThread(form);
+    form.dataReady();
+    if (!m_startedLate)
+        journalData();
+    if (m_settings.hidePointerAfterSeconds > 0)
+        m_platform.hidePointerAfter(m_settings.hidePointerAfterSeconds * 1000);
     switch (m_requested) {
     case ShowState::MinimizedNoActivate:
         m_minimized = true;
         break;
     case ShowState::Maximized:
-        form.showFirstTime(true);
         m_everShown = true;
-        m_platform.coverScreenWithoutWindowManager();
+        form.showFirstTime(true, [this] { m_platform.coverScreenWithoutWindowManager(); });
         break;
     case ShowState::Normal:
-        form.showFirstTime(false);
         m_everShown = true;
+        form.showFirstTime(false);
         break;
     }
-    if (!m_closing)
-        m_platform.runEventLoop();
-    shutDown();
-    return exit(0);
 }
 
-void Program::readOnTheirOwnThread(TActiveJobsForm& form)
+void Program::startFailed(std::exception_ptr failure)
 {
-    BoardWindow& window = form.window();
-    form.setDataReads(std::make_unique<ThreadReads>([&window](std::function<void()> task) {
-        window.post(std::move(task));
-    }));
+    TActiveJobsForm& board = *m_platform.board();
+    // Ticks must not reach a data module that does not exist: the board's
+    // timer stops before the box waits for its answer.
+    board.stopTimer();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
+        // Data that could not be reached (a share that is not up yet, a
+        // table locked) may be there later: behind the box, the timer tries
+        // the start again every five seconds, and a start that succeeds
+        // closes the box. Failures waiting cannot mend stay as they are.
+        if (engineError && engineError->dataUnreachable())
+            board.window().startTimer1(kStartRetryInterval, [this] { retryStart(); });
+        m_boxes.applicationError(className(e), m_module, reinterpret_cast<std::uintptr_t>(&createDataModuleStep),
+                                 e.what(), engineError ? engineError->detail() : std::string(),
+                                 failureReport(e, "start").identity);
+    } catch (...) {
+        m_boxes.applicationError("Exception", m_module, reinterpret_cast<std::uintptr_t>(&createDataModuleStep),
+                                 "Unknown failure", {}, "text:Unknown failure");
+    }
+    board.stopTimer();
+    if (m_startedLate) {
+        // As if the program had started now.
+        board.startTimer();
+        return started();
+    }
+    end(1);
 }
 
-void Program::shutDown()
+void Program::retryStart()
 {
-    const TActiveJobsForm* form = m_platform.board();
-    if (form)
+    TActiveJobsForm* board = m_platform.board();
+    if (m_startedLate || !board || board->readsOut())
+        return; // started, or the last try has not answered yet
+    board->readData([this] { createDataModuleStep(m_platform); }, [this](std::exception_ptr failure) {
+        if (failure || m_startedLate)
+            return; // not yet: the box stays, and the timer tries again
+        m_startedLate = true;
+        journalData();
+        m_boxes.closeAll(BoxPolicy::Closing::CauseGone);
+    });
+}
+
+// The program ends with `status` once its event loop has (or at once, when
+// the loop has not begun).
+void Program::end(int status)
+{
+    m_status = status;
+    if (m_inLoop)
+        m_platform.endEventLoop();
+    else
+        m_ended = true;
+}
+
+int Program::shutDown()
+{
+    TActiveJobsForm* form = m_platform.board();
+    if (form && m_status == 0)
         m_platform.hideBoard();
     m_boxes.closeAll();
-    // A tick's read still waiting on a share that does not answer is inside
-    // the data module, which therefore cannot be destroyed: the process ends
-    // as it would have, without it.
+    // A read still waiting on a share that does not answer is inside the
+    // data module, which therefore cannot be destroyed: the process ends as
+    // it would have, without it.
     if (form && form->readsOut()) {
         journal("a read of the jobs has not answered: the process ends without letting go of the data");
-        m_platform.endProcessNow(exit(0));
+        m_platform.endProcessNow(exit(m_status));
     }
-    m_platform.destroyObjects(); // the data module, then the board, then the band texts
+    // Nothing is out: the reads thread ends, and the window's thread lets go
+    // of the data module, then the board, then the band texts.
+    if (form)
+        form->setDataReads(nullptr);
+    m_reads.reset();
+    m_platform.destroyObjects();
+    return exit(m_status);
+}
+
+void Program::endFromOutside(const std::string& why)
+{
+    if (m_closing)
+        return;
+    journal("asked to end: " + why);
+    closeMainWindow();
 }
 
 void Program::information(const std::string& text)
@@ -215,7 +271,7 @@ void Program::closeMainWindow()
         return;
     m_closing = true;
     m_boxes.closeAll();
-    m_platform.endEventLoop();
+    end(0);
 }
 
 bool Program::applicationMinimized() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BoardSettings.h"
+#include "DataReads.h"
 #include "ShellServices.h"
 #include "ShowState.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -21,7 +23,8 @@ public:
     // Builds the board and sets `ActiveJobsForm`; throws as the creation does.
     virtual TActiveJobsForm& createBoard(ShellServices& shell) = 0;
     // Builds the data module, which binds the board and opens the tables;
-    // throws as the opening does.
+    // throws as the opening does. Called on the thread that reads the data
+    // (a login prompt it shows must go to the window's thread).
     virtual void createDataModule() = 0;
     virtual TActiveJobsForm* board() const = 0;
     // The data module, then the board, then the band texts; safe to repeat.
@@ -34,8 +37,9 @@ public:
     // Completes a maximised show where no window manager would.
     virtual void coverScreenWithoutWindowManager() = 0;
 
-    // Whether the board's reads of its data run on a thread of their own
-    // (the window's post() then takes tasks from any thread).
+    // Whether the board's reads of its data, the data module's creation
+    // among them, run on a thread of their own (the window's post() then
+    // takes tasks from any thread).
     virtual bool readsOnTheirOwnThread() const { return false; }
     // Ends the process at once with `status`, letting go of nothing: what a
     // read still waiting on the file system holds cannot be let go of.
@@ -72,6 +76,9 @@ public:
     // Returns the exit status: 0 after the board has closed, 1 after a
     // start-up failure.
     int run();
+    // Asked from outside to end (a signal, the system's session ending):
+    // the board closes as at a double-click, and the journal says why.
+    void endFromOutside(const std::string& why);
 
     std::string title() const override { return m_title; }
     void information(const std::string& text) override;
@@ -83,15 +90,22 @@ public:
     void journal(const std::string& event) override;
 
 private:
-    bool start();
-    void shutDown();
-    void readOnTheirOwnThread(TActiveJobsForm& form);
+    bool createTheBoard();
+    void openTheData();
+    void started();
+    void startFailed(std::exception_ptr failure);
     void retryStart();
+    void end(int status);
+    int shutDown();
     void journalData();
     void lookAfterTheScreen(const BoardSettings& settings);
     int exit(int status);
 
     ProgramPlatform& m_platform;
+    // The thread the board's reads run on; it is joined, or left to itself
+    // when a read is still out, before the board goes.
+    std::unique_ptr<DataReads> m_reads;
+    BoardSettings m_settings;
     BoxPolicy& m_boxes;
     std::unique_ptr<Journal> m_ownJournal;
     const Journal* m_journal;
@@ -102,6 +116,9 @@ private:
     bool m_everShown = false;
     bool m_closing = false;
     bool m_startedLate = false; // a start tried again behind the start-up box succeeded
+    bool m_inLoop = false;
+    bool m_ended = false;       // the program has ended before its event loop ran
+    int m_status = 0;
 };
 
 } // namespace board

@@ -21,7 +21,9 @@ std::vector<engine::FieldDef> defsOf(std::span<const FieldDecl> decls)
 
 const std::vector<std::string>& jobsControlType()
 {
-    static const std::vector<std::string> entries = {
+    // Never destroyed: the module can be built on another thread while the
+    // process ends through exit(), which destroys the statics.
+    static const std::vector<std::string>& entries = *new std::vector<std::string>{
         "TcReceived;CustomEdit;wwCheckBox1;F",
         "Invoiced;CustomEdit;wwCheckBox2;F",
         "Incy;CustomEdit;IncyCB;F",

@@ -45,6 +45,15 @@ public:
     }
     bool dataUnreachable() const noexcept { return m_unreachable; }
 
+    // A listing met a row in a block the file no longer holds as the table
+    // last read it (see changedSinceRead).
+    [[nodiscard]] static EngineError changedSince(const std::string& message)
+    {
+        EngineError e(message);
+        e.m_changedSinceRead = true;
+        return e;
+    }
+
     const std::optional<ReaderFault>& readerFault() const noexcept { return m_fault; }
     // A row was read from a block the file no longer holds as the table last
     // read it: nothing of it was used, and reading the table again (a

@@ -108,6 +108,7 @@ void Table::adopt(Opened opened)
 
 void Table::open()
 {
+    m_owner.check(m_name.c_str());
     if (active())
         return;
     try {
@@ -233,18 +234,21 @@ Field* Table::findField(std::string_view name) const
 
 void Table::first()
 {
+    m_owner.check(m_name.c_str());
     m_cursor.first();
     notify(DataEvent::DataSetChanged);
 }
 
 void Table::last()
 {
+    m_owner.check(m_name.c_str());
     m_cursor.last();
     notify(DataEvent::DataSetChanged);
 }
 
 int Table::moveBy(int n)
 {
+    m_owner.check(m_name.c_str());
     const int moved = m_cursor.moveBy(n);
     if (moved != 0)
         notify(DataEvent::Scrolled);
@@ -253,6 +257,7 @@ int Table::moveBy(int n)
 
 void Table::moveTo(int position)
 {
+    m_owner.check(m_name.c_str());
     const int before = m_cursor.current();
     m_cursor.moveTo(position);
     if (m_cursor.current() != before)
@@ -261,23 +266,34 @@ void Table::moveTo(int position)
 
 void Table::setWindowSize(int rows)
 {
+    m_owner.check(m_name.c_str());
     m_cursor.setWindowSize(rows);
 }
 
-void Table::readWindowRow(int k)
+void Table::place(int position, int top)
 {
-    m_paintRow = k;
+    m_owner.check(m_name.c_str());
+    const int before = m_cursor.current();
+    m_cursor.place(position, top);
+    if (m_cursor.current() != before)
+        notify(DataEvent::Scrolled);
+}
+
+void Table::readRowAt(int position)
+{
+    m_owner.check(m_name.c_str());
+    m_paintRow = position;
 }
 
 std::optional<std::size_t> Table::readRecord() const
 {
+    m_owner.check(m_name.c_str());
     if (!active() || m_cursor.empty())
         return std::nullopt;
     if (m_paintRow >= 0) {
-        const int p = m_cursor.windowTop() + m_paintRow;
-        if (m_paintRow >= m_cursor.windowCount())
+        if (m_paintRow >= m_cursor.count())
             return std::nullopt; // a row with no job behind it
-        return m_cursor.rows()[static_cast<std::size_t>(p)];
+        return m_cursor.rows()[static_cast<std::size_t>(m_paintRow)];
     }
     return m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
 }

@@ -6,6 +6,7 @@
 #include "FilterExpression.h"
 #include "IndexCatalog.h"
 #include "LayoutGuard.h"
+#include "OwningThread.h"
 #include "ParadoxTable.h"
 #include "RowCursor.h"
 #include "RowKey.h"
@@ -25,6 +26,10 @@ class RecordFacts;
 // declared fields bound by name, its rows in the order of a chosen index,
 // under an optional filter, with a current row and a window of rows. It reads
 // only; nothing here can change the store.
+//
+// One thread uses it: the first that opens or reads it (the board's thread
+// that reads the data), which the checked builds assert (OwningThread). The
+// program lets go of it on another thread only once that one has ended.
 class Table {
 public:
     explicit Table(std::string componentName);
@@ -95,9 +100,14 @@ public:
     int windowTop() const { return m_cursor.windowTop(); }
     int windowCount() const { return m_cursor.windowCount(); }
     int placeInWindow() const { return m_cursor.placeInWindow(); }
-    // Makes window row k the row that fields read (while a grid paints it);
-    // -1 gives the current row back.
-    void readWindowRow(int k);
+    const RowPlace& rowPlace() const { return m_cursor.place(); }
+    // Makes `position` current with the window from `top`, clamped as
+    // RowPlace::place does (a grid's view that the user moved).
+    void place(int position, int top);
+    // Makes the row at list position p the row that fields read (while a
+    // picture of the rows is made): a position past the end reads as a row
+    // with no job behind it; -1 gives the current row back.
+    void readRowAt(int position);
 
     // Finds the first row whose field equals value exactly (whole value,
     // letter case counting), in the first of these orders the table allows:
@@ -202,6 +212,7 @@ private:
     bool m_lastRefreshRead = false;
 
     std::vector<DataSource*> m_sources;
+    OwningThread m_owner;
 };
 
 } // namespace engine

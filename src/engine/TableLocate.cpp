@@ -14,6 +14,7 @@ namespace engine {
 
 bool Table::locate(std::string_view fieldName, const std::string& value)
 {
+    m_owner.check(m_name.c_str());
     const Field* field = findField(fieldName);
     if (!field)
         throw EngineError("Field '" + std::string(fieldName) + "' not found");

@@ -95,6 +95,7 @@ bool Table::quietSinceLastRead(const std::optional<paradox::FamilyLook>& look)
 
 void Table::refresh()
 {
+    m_owner.check(m_name.c_str());
     if (!active())
         throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
     const int place = m_cursor.placeInWindow();

@@ -23,6 +23,7 @@ const FilterExpression* Table::activeFilter() const
 // (which takes the facts of the new state as it reads it) and read again.
 void Table::readFacts()
 {
+    m_owner.check(m_name.c_str());
     // The refresh may open the table again (a restructure), which reads the
     // facts in turn; that inner read does not refresh again, so a writer
     // restructuring without pause cannot make the calls nest without end.
@@ -174,6 +175,7 @@ void Table::dropRows()
 
 void Table::setFilter(const std::string& text)
 {
+    m_owner.check(m_name.c_str());
     if (!active()) {
         m_filterText = text;
         return;
@@ -195,6 +197,7 @@ void Table::setFilter(const std::string& text)
 
 void Table::setFiltered(bool on)
 {
+    m_owner.check(m_name.c_str());
     const bool was = m_filtered;
     m_filtered = on;
     if (!active())

@@ -10,7 +10,8 @@ std::optional<WaitingRead> longestWaitingRead()
     const auto waiting = paradox::longestWaitingIo();
     if (!waiting)
         return std::nullopt;
-    return WaitingRead{waiting->path, paradox::fileNameOf(waiting->path), waiting->waited};
+    return WaitingRead{waiting->path, paradox::fileNameOf(waiting->path), paradox::folderOf(waiting->path),
+                       waiting->waited};
 }
 
 } // namespace engine

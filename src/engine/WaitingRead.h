@@ -11,6 +11,7 @@ namespace engine {
 struct WaitingRead {
     std::string path;
     std::string file;
+    std::string folder; // the folder it lies in
     std::chrono::steady_clock::duration waited;
 };
 

@@ -199,7 +199,9 @@ std::vector<std::string> FileOpener::list(const std::string& folder) const
 
 const SourceOpener& fileOpener()
 {
-    static const FileOpener opener;
+    // Never destroyed: a read can still be out on another thread while the
+    // process ends through exit(), which destroys the statics.
+    static const FileOpener& opener = *new FileOpener;
     return opener;
 }
 

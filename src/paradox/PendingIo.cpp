@@ -19,9 +19,11 @@ struct Registry {
     std::uint64_t next = 1;
 };
 
+// Never destroyed: a call can still be waiting on another thread while the
+// process ends through exit(), which destroys the statics.
 Registry& registry()
 {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 

@@ -83,8 +83,29 @@ bool FormWindow::startTimer1(int intervalMs, std::function<void()> tick)
 
 void FormWindow::post(std::function<void()> task)
 {
-    // Queued: any thread may post (the board's reads end on their own thread).
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    // Any thread may post (the board's reads end on their own thread). The
+    // task is handed over under a lock of our own, so that what it carries
+    // is the window thread's once it runs; the queued call only wakes it.
+    {
+        const std::lock_guard lock(m_postedLock);
+        m_posted.push_back(std::move(task));
+    }
+    QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void FormWindow::runPosted()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            const std::lock_guard lock(m_postedLock);
+            if (m_posted.empty())
+                return;
+            task = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        task();
+    }
 }
 
 void FormWindow::showEvent(QShowEvent* event)

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <memory>
 
 namespace board {
@@ -56,7 +58,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void runPosted();
+
     std::function<void()> m_tick;
+    std::mutex m_postedLock;
+    std::deque<std::function<void()>> m_posted;
     std::unique_ptr<board::TActiveJobsForm> m_form;
 };
 

@@ -15,6 +15,7 @@ namespace widgets {
 
 GridWidget::GridWidget(QWidget* parent)
     : QWidget(parent)
+    , m_locale(QLocale::system())
     , m_grid(*this, m_fonts)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -57,8 +58,10 @@ QRect GridWidget::cellRect(int column, int windowRow) const
 
 std::string GridWidget::shortDate(std::int64_t year, unsigned month, unsigned day) const
 {
+    // The grid's reads call this on their own thread: the locale is the
+    // widget's own copy, which nothing else uses.
     const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-    return QLocale::system().toString(date, QLocale::ShortFormat).toStdString();
+    return m_locale.toString(date, QLocale::ShortFormat).toStdString();
 }
 
 void GridWidget::paintEvent(QPaintEvent*)

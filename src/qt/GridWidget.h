@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QStringList>
 #include <QWidget>
 
@@ -22,8 +23,6 @@ public:
     const board::DBGrid& grid() const { return m_grid; }
 
     // The grid's own, in Qt's types.
-    void setDataSource(engine::DataSource* source) { m_grid.setDataSource(source); }
-    engine::DataSource* dataSource() const { return m_grid.dataSource(); }
     void setSelected(const QStringList& entries);
     QStringList selected() const;
     void setDataFont(const QFont& font);
@@ -51,6 +50,7 @@ public:
     void invalidate() override { update(); }
     bool windowCreated() const override { return testAttribute(Qt::WA_WState_Created); }
     bool windowActive() const override { return window()->isActiveWindow(); }
+    // Any thread may call it (the grid's reads do, on their own).
     std::string shortDate(std::int64_t year, unsigned month, unsigned day) const override;
 
 protected:
@@ -64,6 +64,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QLocale m_locale;
     QtFonts m_fonts;
     board::DBGrid m_grid;
     QImage m_canvas;

@@ -11,6 +11,7 @@ namespace {
 
 const wchar_t* const kClassName = L"TActiveJobsForm";
 constexpr UINT kRunPosted = WM_APP + 1;
+constexpr UINT kRunSent = WM_APP + 2; // lParam: the std::function<void()> to run
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kButtonRelease = 2;
 constexpr int kButton1Id = 1;
@@ -190,6 +191,17 @@ void Win32FormWindow::post(std::function<void()> task)
     PostMessageW(m_hwnd, kRunPosted, 0, 0);
 }
 
+void Win32FormWindow::runOnWindowThread(const std::function<void()>& task)
+{
+    if (GetWindowThreadProcessId(m_hwnd, nullptr) == GetCurrentThreadId()) {
+        task();
+        return;
+    }
+    // A sent message is handled by whichever loop the window's thread is in,
+    // a box's included, while this thread waits.
+    SendMessageW(m_hwnd, kRunSent, 0, reinterpret_cast<LPARAM>(&task));
+}
+
 void Win32FormWindow::runPosted()
 {
     std::function<void()> task;
@@ -263,6 +275,9 @@ bool Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
     case kRunPosted:
         runPosted();
+        return true;
+    case kRunSent:
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
         return true;
     case WM_ACTIVATE:
         // The focus goes back to the child that had it.

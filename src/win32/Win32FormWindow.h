@@ -52,6 +52,9 @@ public:
     void stopTimer1() override;
     // Safe from any thread.
     void post(std::function<void()> task) override;
+    // Runs `task` on the window's thread and returns once it has run: the
+    // thread that reads the data asks for a login so.
+    void runOnWindowThread(const std::function<void()>& task);
 
     // A key-down bound for one of the board's windows, before it sees it:
     // true when the board took it.

@@ -48,7 +48,14 @@ board::TActiveJobsForm& Win32Shell::createBoard(board::ShellServices& shell)
 void Win32Shell::createDataModule()
 {
     jobdata::DataModuleSettings settings;
-    settings.loginPrompt = askLogin;
+    // The module is built on the thread that reads the data; the login
+    // dialog is the window's, and that thread waits for its answer.
+    Win32FormWindow* window = m_objects.window();
+    settings.loginPrompt = [window](const std::string& databaseName) {
+        std::optional<engine::Login> login;
+        window->runOnWindowThread([&] { login = askLogin(databaseName); });
+        return login;
+    };
     m_objects.createDataModule(std::move(settings));
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace board;
@@ -118,19 +119,37 @@ TEST_F(BandDatabase, JobdbBoardGivesEachRowItsBandAndTheWarning)
     std::istringstream lines(out.str());
     std::string line;
     int rows = 0, struck = 0;
+    std::set<std::string> bands;
     while (std::getline(lines, line)) {
         ++rows;
-        const auto fields = std::count(line.begin(), line.end(), '\t');
-        EXPECT_EQ(fields, 9) << line;
-        if (line.size() >= 7 && line.substr(line.size() - 7) == "\tstruck") {
+        // The eight cells, the band, "struck" or nothing, the text's colour.
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, '\t');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 11u) << line;
+        bands.insert(fields[8]);
+        const std::string& colour = fields[10];
+        if (fields[9] == "struck") {
             ++struck;
-            EXPECT_NE(line.find("\t5\tstruck"), std::string::npos) << line;
+            EXPECT_EQ(fields[8], "5") << line;
+            EXPECT_EQ(colour, "#000000") << "band 5 is not configured: clNone, the window's text" << line;
+        } else {
+            EXPECT_EQ(fields[9], "") << line;
         }
+        if (fields[8] == "1") {
+            EXPECT_EQ(colour, "#ff0000") << line;
+        }
+        if (fields[8] == "3") {
+            EXPECT_EQ(colour, "#0000ff") << line;
+        }
+        for (const int lamp : {6, 7})
+            EXPECT_TRUE(fields[static_cast<std::size_t>(lamp)] == "lit" || fields[static_cast<std::size_t>(lamp)] == "unlit")
+                << line;
     }
     EXPECT_GT(rows, 20);
     EXPECT_GT(struck, 0);
-    EXPECT_NE(out.str().find("\t1\t\n"), std::string::npos);
-    EXPECT_NE(out.str().find("\t3\t\n"), std::string::npos);
+    EXPECT_TRUE(bands.count("1") && bands.count("3")) << "bands reached: " << bands.size();
 }
 
 } // namespace

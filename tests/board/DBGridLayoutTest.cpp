@@ -89,8 +89,10 @@ TEST(DBGridLayout, TheTableOpeningBeforeTheWindowExistsWaitsForTheLayout)
     grid.setSelected(gridColumns());
     grid.setDataFont(kDataFont);
     grid.setTitleFont(kTitleFont);
+    testsupport::InlineGridReads reads(grid);
+    reads.maker().setSelected(gridColumns());
     const int windowBefore = module.JobsTable.windowSize();
-    grid.setDataSource(&module.JobsDS);
+    reads.setDataSource(&module.JobsDS);
     // Bound, but not laid out: the table keeps its window.
     EXPECT_EQ(grid.columnCount(), static_cast<int>(gridColumns().size()));
     EXPECT_EQ(module.JobsTable.windowSize(), windowBefore);

@@ -115,7 +115,7 @@ TEST(DBGridPaint, DatesInTheHostsFormatAndTheHooksFont)
     const board::Rgb red{200, 0, 0};
     engine::Field* orderNo = rig.jobs().findField("OrderNo");
     ASSERT_TRUE(orderNo);
-    rig.grid.setCalcCellColors([&](engine::Field*, int, bool, board::DBGrid::CellFont& font, board::Rgb&) {
+    rig.setCalcCellColors([&](engine::Field*, int, bool, board::DBGrid::CellFont& font, board::Rgb&) {
         if (orderNo->asString() == orderNoOf(1)) {
             font.font.strikeOut = true;
             font.color = red;
@@ -156,7 +156,7 @@ TEST(DBGridPaint, TitlesTooWideForTheirCellsAreCut)
     EXPECT_GT(cut, 0) << "at 300 pixels some title must be cut";
 }
 
-TEST(DBGridPaint, AFailingCellIsToldOnceAfterThePaintAndLeavesTheCurrentRow)
+TEST(DBGridPaint, AFailingCellIsInThePictureAndLeavesTheCurrentRowAndTheRestOfThePicture)
 {
     // The inscriptions live in the memo file; without it they cannot be read.
     std::vector<std::string> columns = gridColumns();
@@ -167,22 +167,21 @@ TEST(DBGridPaint, AFailingCellIsToldOnceAfterThePaintAndLeavesTheCurrentRow)
     rig.jobs().moveBy(3);
     const int recNo = rig.jobs().recNo();
     std::filesystem::remove(rig.files.dataFolder() + "/OrderHead.MB");
+    rig.reads.push();
 
     int told = 0;
-    std::exception_ptr failure;
-    rig.grid.setOnPaintDone([&](std::exception_ptr f) {
-        ++told;
-        failure = f;
-    });
+    rig.grid.setOnPaintDone([&] { ++told; });
     const Picture pic(rig);
     EXPECT_EQ(told, 0) << "told only once the host has finished the picture";
     rig.grid.paintEnded();
     rig.grid.paintEnded();
     EXPECT_EQ(told, 1);
-    ASSERT_TRUE(failure);
-    EXPECT_THROW(std::rethrow_exception(failure), engine::EngineError);
+    ASSERT_TRUE(rig.grid.picture()->failure);
+    EXPECT_EQ(rig.grid.picture()->failure->cause, "paint");
+    EXPECT_NE(rig.grid.picture()->failure->identity.find("OrderHead.MB"), std::string::npos)
+        << rig.grid.picture()->failure->identity;
 
-    // The fields read the table's current job again, not the last row painted.
+    // The fields read the table's current job again, not the last row made.
     EXPECT_EQ(rig.jobs().recNo(), recNo);
     EXPECT_EQ(rig.jobs().findField("OrderNo")->asString(), orderNoOf(3));
     EXPECT_EQ(pic.painter.clipDepth(), 0);
@@ -192,13 +191,10 @@ TEST(DBGridPaint, AFailingCellIsToldOnceAfterThePaintAndLeavesTheCurrentRow)
         EXPECT_EQ(textsIn(pic.painter, rig.grid.cellRect(kNameColumn, row)).size(), 1u) << "the rest is drawn";
     }
 
-    // Once the file is back, the next paint is whole and says so.
+    // Once the file is back, the next picture is whole.
     rig.files.writeJobs(jobsInTurn(5));
     rig.jobs().refresh();
-    const Picture again(rig);
-    rig.grid.paintEnded();
-    EXPECT_EQ(told, 2);
-    EXPECT_FALSE(failure);
+    EXPECT_FALSE(rig.grid.picture()->failure);
 }
 
 TEST(DBGridPaint, NoPaintOfRowsBeforeTheLayoutIsToldNothing)
@@ -207,7 +203,7 @@ TEST(DBGridPaint, NoPaintOfRowsBeforeTheLayoutIsToldNothing)
     FakeHost host;
     board::DBGrid grid(host, metrics);
     int told = 0;
-    grid.setOnPaintDone([&](std::exception_ptr) { ++told; });
+    grid.setOnPaintDone([&] { ++told; });
     testsupport::RasterPainter painter(host.size.width, host.size.height, metrics);
     grid.paint(painter);
     grid.paintEnded();
@@ -253,7 +249,7 @@ TEST(DBGridPaint, TheTranscriptTellsWhatEachRowShowed)
     const board::Rgb red{200, 0, 0};
     engine::Field* orderNo = rig.jobs().findField("OrderNo");
     ASSERT_TRUE(orderNo);
-    rig.grid.setCalcCellColors([&](engine::Field*, int, bool, board::DBGrid::CellFont& font, board::Rgb& brush) {
+    rig.setCalcCellColors([&](engine::Field*, int, bool, board::DBGrid::CellFont& font, board::Rgb& brush) {
         if (orderNo->asString() == orderNoOf(1)) {
             font.font.strikeOut = true;
             font.color = red;

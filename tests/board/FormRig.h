@@ -15,7 +15,10 @@
 #include "SettableClock.h"
 #include "ShellServices.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +40,7 @@ public:
     int gridFocusRequests = 0;
     int timerInterval = 0;
     std::function<void()> timerTick;
-    std::deque<std::function<void()>> posted;
+    std::deque<std::function<void()>> posted; // guarded by m_postedLock
 
     board::Size clientSize() const override { return size; }
     board::Rect frameRect() const override { return {topLeft.x, topLeft.y, size.width, size.height}; }
@@ -71,16 +74,32 @@ public:
         return true;
     }
     void stopTimer1() override { timerInterval = 0; }
-    void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+    // Any thread may post, as to a real window.
+    void post(std::function<void()> task) override
+    {
+        {
+            const std::lock_guard lock(m_postedLock);
+            posted.push_back(std::move(task));
+        }
+        m_postedWake.notify_all();
+    }
 
     // Runs what is posted, including what those tasks post in turn.
     void runPosted()
     {
-        while (!posted.empty()) {
-            auto task = std::move(posted.front());
-            posted.pop_front();
+        while (auto task = takePosted())
             task();
+    }
+    // Waits up to 30 s for a post, then runs what is posted; false if none came.
+    bool waitAndRunPosted()
+    {
+        {
+            std::unique_lock lock(m_postedLock);
+            if (!m_postedWake.wait_for(lock, std::chrono::seconds(30), [this] { return !posted.empty(); }))
+                return false;
         }
+        runPosted();
+        return true;
     }
     // Timer1 fires, and the event loop goes on to what it posted.
     void fireTimer()
@@ -89,6 +108,19 @@ public:
             timerTick();
         runPosted();
     }
+
+private:
+    std::function<void()> takePosted()
+    {
+        const std::lock_guard lock(m_postedLock);
+        if (posted.empty())
+            return {};
+        auto task = std::move(posted.front());
+        posted.pop_front();
+        return task;
+    }
+    std::mutex m_postedLock;
+    std::condition_variable m_postedWake;
 };
 
 // Records every call in order: "information", "close", "restore",
@@ -186,6 +218,7 @@ struct FormRig : BoardObjects {
             alter(files);
         createForm(shell);
         createModule();
+        form->dataReady();
     }
     ~FormRig() { destroy(); } // before the shell the form reports to goes
 

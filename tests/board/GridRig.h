@@ -8,6 +8,7 @@
 #include "DBGrid.h"
 #include "FixedMetrics.h"
 #include "GridHost.h"
+#include "InlineGridReads.h"
 #include "LampControl.h"
 #include "LampImages.h"
 
@@ -56,20 +57,34 @@ struct GridRig {
         : files(jobs)
         , module(files.settings())
         , grid(host, metrics)
+        , reads(grid)
     {
         host.size = size;
         for (auto* lamp : {&tc, &invoiced, &incy})
             lamp->images = &images;
-        grid.setSelected(std::move(columns));
+        grid.setLampImages(&images);
+        grid.setSelected(columns);
         grid.setDataFont(kDataFont);
         grid.setTitleFont(kTitleFont);
-        grid.setFindControl([this](const std::string& name) -> board::LampControl* {
+        board::PictureMaker& maker = reads.maker();
+        maker.setSelected(std::move(columns));
+        maker.setDataFont(kDataFont);
+        maker.setShortDate([this](std::int64_t year, unsigned month, unsigned day) {
+            return host.shortDate(year, month, day);
+        });
+        maker.setFindControl([this](const std::string& name) -> board::LampControl* {
             for (auto* lamp : {&tc, &invoiced, &incy})
                 if (lamp->name() == name)
                     return lamp;
             return nullptr;
         });
-        grid.setDataSource(&module.JobsDS);
+        reads.setDataSource(&module.JobsDS);
+    }
+    // The colour hook, and a picture made with it.
+    void setCalcCellColors(board::CalcCellColors hook)
+    {
+        reads.maker().setCalcCellColors(std::move(hook));
+        reads.push();
     }
 
     engine::Table& jobs() { return module.JobsTable; }
@@ -83,6 +98,7 @@ struct GridRig {
     board::LampControl invoiced{"wwCheckBox2"};
     board::LampControl incy{"IncyCB"};
     board::DBGrid grid;
+    testsupport::InlineGridReads reads;
 };
 
 } // namespace boardtest

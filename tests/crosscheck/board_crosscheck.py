@@ -117,8 +117,9 @@ def main():
             raise SystemExit("jobdb board lists %d jobs; %d are active and uninvoiced" % (len(rows), len(wanted)))
         bands_seen = set()
         for row, job in zip(rows, wanted):
-            expect = [job[col[n]] for n in ("Task", "Name", "DueDate", "LocationABV", "GraveNo", "Section",
-                                             "TcReceived", "Incy")]
+            # A lamp is lit for a true field, unlit for a false or blank one.
+            expect = [job[col[n]] for n in ("Task", "Name", "DueDate", "LocationABV", "GraveNo", "Section")]
+            expect += ["lit" if job[col[n]] == "True" else "unlit" for n in ("TcReceived", "Incy")]
             if row[:8] != expect:
                 raise SystemExit("row %r, expected %r" % (row[:8], expect))
             band = expected_band(row[2], today)

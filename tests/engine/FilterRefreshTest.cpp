@@ -183,10 +183,10 @@ protected:
     {
         Names names;
         for (int k = 0; k < table().windowCount(); ++k) {
-            table().readWindowRow(k);
+            table().readRowAt(table().windowTop() + k);
             names.push_back(current(table(), "OrderNo"));
         }
-        table().readWindowRow(-1);
+        table().readRowAt(-1);
         return names;
     }
 

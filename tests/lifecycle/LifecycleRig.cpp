@@ -69,6 +69,7 @@ Board::Board(JobFolder& folder)
     board.stopTimer();
     shell.board = m_objects.window();
     m_objects.createDataModule(folder.settings());
+    m_objects.board()->dataReady();
 }
 
 Board::~Board() = default; // the module first, then the board, then the band texts

@@ -51,7 +51,7 @@ void ProgramObjectsTest::createdAndLetGoInTheSystemsOrder()
 
         jobdata::TJobsDM& module = objects.createDataModule(folder.settings());
         QCOMPARE(jobdata::JobsDM, &module);
-        QCOMPARE(form.JobsGrid.dataSource(), &module.JobsDS);
+        QCOMPARE(form.wwCheckBox1.dataSource, &module.JobsDS);
         form.showFirstTime(false); // loads the band texts
         QCOMPARE(board::BandColours[1], bandText(1));
 
@@ -84,7 +84,7 @@ void ProgramObjectsTest::aModuleThatFailsLeavesJobsDMEmptyAndTheBoardWaiting()
     QCOMPARE(jobdata::JobsDM, nullptr);
     QCOMPARE(objects.dataModule(), nullptr);
     QCOMPARE(objects.bindings().waiting(), std::size_t(1));
-    QCOMPARE(objects.board()->JobsGrid.dataSource(), nullptr);
+    QCOMPARE(objects.board()->wwCheckBox1.dataSource, nullptr);
     objects.destroy();
     QCOMPARE(board::ActiveJobsForm, nullptr);
     QCOMPARE(objects.bindings().waiting(), std::size_t(0));

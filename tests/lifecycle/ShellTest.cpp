@@ -212,10 +212,11 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     JobFolder folder({1, 2});
     writeAlias(home.path(), folder.dataFolder());
 
-    bool boardShownWithBox = false;
+    bool boardHiddenWithBox = false;
     QRect geometry;
     BoxWatcher watcher([&](widgets::BoxDialog& box) {
-        boardShownWithBox = board::ActiveJobsForm && boardWindow()->isVisible();
+        // The warning is on screen before the board, which comes once it is answered.
+        boardHiddenWithBox = board::ActiveJobsForm && !boardWindow()->isVisible();
         QTest::keyClick(&box, Qt::Key_Return);
         // Once the box is answered the board runs; the user double-clicks it.
         QTimer::singleShot(200, [&] {
@@ -239,7 +240,7 @@ void ShellTest::normalStartWarnsThenRunsUntilDoubleClick()
     QVERIFY(!watcher.seen[0].error);
     QCOMPARE(watcher.seen[0].text, QStringLiteral("Only two colours have been configured\nPlease use the Custom "
                                                   "Color utility\n in the program to correct this error"));
-    QVERIFY(boardShownWithBox);
+    QVERIFY(boardHiddenWithBox);
     QCOMPARE(geometry.size(), QSize(1384, 1012));
     QCOMPARE(board::ActiveJobsForm, nullptr);
     QCOMPARE(jobdata::JobsDM, nullptr);

@@ -379,20 +379,25 @@ void TickFailureTest::rowsRewrittenSinceTheTickAreReadByANewTickNotReported()
     QVERIFY(table.recordCount() > 100);
 
     // The order program renames every job (every block changes) after the
-    // tick; then the board is scrolled to rows it has not painted.
+    // tick; then the board is moved to rows it has no picture of.
     for (auto& row : jobs)
         row[columnOf(spec, "Name")] = std::string("Renamed");
     writeJobs();
     b.shell.calls.clear();
-    table.last();
-    b.window().JobsGrid->repaintNow();
+    widgets::GridWidget* grid = b.window().JobsGrid;
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
 
-    // No box: a tick reads the new state and the rows are painted from it.
-    QTRY_VERIFY2_WITH_TIMEOUT(b.shell.calls.contains(QStringLiteral("resolved:paint")), qPrintable(b.shell.calls.join(',')),
-                              testsupport::kEventWaitMs);
-    QVERIFY2(b.shell.calls.contains(QStringLiteral("resolved:tick")), qPrintable(b.shell.calls.join(',')));
+    // No box: the rows met blocks rewritten since the table was read, which
+    // is read again, and the rows are made from the new state.
     QCOMPARE(b.shell.count("error:paint"), 0);
+    QCOMPARE(table.recNo(), table.recordCount() - 1);
     QCOMPARE(table.findField("Name")->asString(), std::string("Renamed"));
+    const board::BoardPicture* picture = grid->grid().picture();
+    QVERIFY(picture && !picture->failure);
+    const board::PictureRow* last = picture->rowAt(table.recordCount() - 1);
+    QVERIFY(last);
+    QCOMPARE(last->cells[1].text, std::string("Renamed"));
 }
 
 void TickFailureTest::failuresAreKnownByTheReadersFaultElseByTheirText()

@@ -40,7 +40,7 @@ void BoardLifetimeTest::aBoardLetGoLeavesNothingForTheModuleToCall()
     std::unique_ptr<jobdata::TJobsDM> module;
     if (moduleBuiltFirst) {
         module = std::make_unique<jobdata::TJobsDM>(settings);
-        QCOMPARE(form->form().JobsGrid.dataSource(), &module->JobsDS);
+        QCOMPARE(form->form().wwCheckBox1.dataSource, &module->JobsDS);
     }
     form.reset();
     QCOMPARE(pending.waiting(), std::size_t(0));

@@ -32,6 +32,7 @@ void BoardRig::build(const std::vector<Row>& jobs, const std::function<void(JobF
     // As the shell builds them: the board waits for the module, which binds it.
     m_objects.createBoard(shell, &clock).stopTimer();
     m_objects.createDataModule(m_files->settings());
+    m_objects.board()->dataReady();
 }
 
 BoardRig::~BoardRig() = default;

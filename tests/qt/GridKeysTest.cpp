@@ -154,11 +154,11 @@ void GridKeysTest::movingPastTheWindowScrollsIt()
     // The window's rows are jobs 1 to n now, and the picture marks the bottom row.
     const engine::Field* orderNo = jobs.findField("OrderNo");
     QVERIFY(orderNo);
-    jobs.readWindowRow(0);
+    jobs.readRowAt(jobs.windowTop());
     const std::string top = orderNo->asString();
-    jobs.readWindowRow(n - 1);
+    jobs.readRowAt(jobs.windowTop() + n - 1);
     const std::string bottom = orderNo->asString();
-    jobs.readWindowRow(-1);
+    jobs.readRowAt(-1);
     QCOMPARE(top, boardtest::orderNoOf(1));
     QCOMPARE(bottom, boardtest::orderNoOf(static_cast<std::size_t>(n)));
     QCOMPARE(m_rig->currentOrderNo(), boardtest::orderNoOf(static_cast<std::size_t>(n)));

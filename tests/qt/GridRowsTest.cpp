@@ -6,6 +6,7 @@
 #include "BoardFonts.h"
 #include "BoardRig.h"
 #include "GridWidget.h"
+#include "InlineGridReads.h"
 #include "QtConvert.h"
 #include "Waits.h"
 
@@ -35,19 +36,27 @@ int tahomaSizeWithHeight(int height)
     return 0;
 }
 
-// A grid of the board's columns in a host window of its own, bound to the module.
-widgets::GridWidget* makeGrid(QWidget& host, boardtest::ModuleRig& rig, const QFont& title, const QFont& data, int height)
-{
-    host.resize(1400, std::max(height, 100));
-    auto* grid = new widgets::GridWidget(&host);
-    grid->setSelected(widgets::toQStringList(board::TActiveJobsForm::designedColumns()));
-    grid->setDataFont(data);
-    grid->setTitleFont(title);
-    grid->setGeometry(0, 0, 1400, height);
-    grid->setDataSource(&rig.module().JobsDS);
-    grid->layoutGrid();
-    return grid;
-}
+// A grid of the board's columns in a host window of its own, its reads
+// (done at once) bound to the module.
+struct BoundGrid {
+    BoundGrid(QWidget& host, boardtest::ModuleRig& rig, const QFont& title, const QFont& data, int height)
+        : grid(new widgets::GridWidget(&host))
+        , reads(grid->grid())
+    {
+        host.resize(1400, std::max(height, 100));
+        grid->setSelected(widgets::toQStringList(board::TActiveJobsForm::designedColumns()));
+        grid->setDataFont(data);
+        grid->setTitleFont(title);
+        grid->setGeometry(0, 0, 1400, height);
+        reads.maker().setSelected(board::TActiveJobsForm::designedColumns());
+        reads.setDataSource(&rig.module().JobsDS);
+        grid->layoutGrid();
+    }
+    widgets::GridWidget* operator->() const { return grid; }
+
+    widgets::GridWidget* grid;
+    testsupport::InlineGridReads reads;
+};
 
 } // namespace
 
@@ -60,7 +69,7 @@ void GridRowsTest::layout33And32Shows29Rows()
     const QFont font = widgets::boardFont(QStringLiteral("Tahoma"), pixels, true);
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    widgets::GridWidget* grid = makeGrid(host, rig, font, font, 995);
+    const BoundGrid grid(host, rig, font, font, 995);
     QCOMPARE(grid->clientRect().height(), 991);
     QCOMPARE(grid->titleRowHeight(), 33);
     QCOMPARE(grid->dataRowHeight(), 32);
@@ -97,8 +106,8 @@ void GridRowsTest::rowsFitTheClientArea()
 
     boardtest::ModuleRig rig(boardtest::jobsInTurn(80));
     QWidget host;
-    widgets::GridWidget* grid = makeGrid(host, rig, widgets::boardFont(face, titlePixels, true),
-                                     widgets::boardFont(face, dataPixels, true), gridHeight);
+    const BoundGrid grid(host, rig, widgets::boardFont(face, titlePixels, true),
+                         widgets::boardFont(face, dataPixels, true), gridHeight);
     const int titleRow = QFontMetrics(grid->titleFont()).height() + 4;
     const int dataRow = QFontMetrics(grid->dataFont()).height() + 3;
     QCOMPARE(grid->titleRowHeight(), titleRow);

@@ -20,6 +20,12 @@ start_board
 wait_window "Active Jobs" 60 >/dev/null
 board=$(wait_first_tick 60)
 read -r gx gy _ _ < <(board_geometry "$board")
+# The size box once before the hold, so the board has the focus it has after
+# one (its current cell highlighted) in both pictures compared below.
+press_keys "$board" s
+box=$(wait_window "Jobboard" 30)
+press_keys "$box" Return
+wait_no_window "Jobboard" 30 || fail "Return did not close the size box"
 wait_still_picture "$WORK/before.png" 30 "$gx" "$gy" 1000 600
 
 hold "$MNT"

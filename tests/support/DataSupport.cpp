@@ -171,16 +171,11 @@ std::vector<std::string> column(engine::Table& table, const std::string& field)
         ADD_FAILURE() << "no field " << field;
         return values;
     }
-    const int windowSize = table.windowSize();
-    table.setWindowSize(std::max(1, table.recordCount()));
-    const int top = table.windowTop();
-    for (int k = 0; k < table.windowCount(); ++k) {
-        table.readWindowRow(k);
+    for (int p = 0; p < table.recordCount(); ++p) {
+        table.readRowAt(p);
         values.push_back(f->asString());
     }
-    table.readWindowRow(-1);
-    EXPECT_EQ(top, 0);
-    table.setWindowSize(windowSize);
+    table.readRowAt(-1);
     return values;
 }
 

@@ -1,19 +1,44 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "FieldEscape.h"
 
-#include "BandColours.h"
 #include "BoardReads.h"
 #include "DateTime.h"
 #include "EngineError.h"
 #include "ErrorText.h"
-#include "Field.h"
 #include "JobsDM.h"
+#include "JobsGridColours.h"
 
-#include <exception>
+#include <cstdio>
 #include <ostream>
 
 namespace jobdb {
+
+namespace {
+
+std::string hex(board::Rgb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// One job of the picture: its cells (a lamp "lit" or "unlit"), its band,
+// "struck" when overdue, and the colour its text is drawn in.
+std::string rowText(const board::PictureRow& row)
+{
+    std::string text;
+    for (const board::PictureCell& cell : row.cells) {
+        text += cell.lamp < 0 ? escapeField(cell.text) : cell.lamp ? "lit" : "unlit";
+        text += '\t';
+    }
+    text += std::to_string(row.band) + '\t' + (row.overdue ? "struck" : "") + '\t';
+    text += row.cells.empty() ? std::string() : hex(row.cells.front().plain.colour);
+    return text + '\n';
+}
+
+} // namespace
 
 int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const jobdata::DataModuleSettings& settings)
@@ -35,29 +60,21 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
     int found = 5;
     const int status = runOnJobDatabase(settings, out, err, [&](jobdata::TJobsDM& dm) {
         // What the board does at its show: reset and load the band colours,
-        // then filter to active, uninvoiced jobs. (A listing that starts
-        // over forgets what the one before found.)
-        failure.clear();
+        // then filter to active, uninvoiced jobs; then its picture of every
+        // job listed, decided as the grid decides its rows.
         found = board::resetAndLoadBands(dm.OptionsTable);
         board::listActiveJobs(dm.JobsTable);
-        engine::Field& due = dm.JobsTableField("DueDate");
+        bool stale = false;
+        const board::BoardPicture picture = board::listedJobsPicture(dm, now, stale);
+        if (stale) // the table changed under the listing: it starts over
+            throw engine::EngineError::changedSince(picture.failure ? picture.failure->message : "changed");
+        // A cell whose colour text does not convert is shown in the grid's
+        // own colours, and reported once, as the board does.
+        failure = picture.failure ? board::runtimeMessage(picture.failure->message) : std::string();
         std::string text;
-        for (int row = 0; row < dm.JobsTable.recordCount(); ++row) {
-            dm.JobsTable.moveTo(row);
-            board::RuleOutcome rule;
-            try {
-                rule = board::colourRule(due.asDateTime(), now, board::BandColours);
-            } catch (const std::exception& e) {
-                if (const auto* engineError = dynamic_cast<const engine::EngineError*>(&e);
-                    engineError && engineError->changedSinceRead())
-                    throw; // the table changed under the listing: it starts over
-                // The grid paints such a row in its own colours and reports once.
-                rule = board::RuleOutcome{};
-                if (failure.empty())
-                    failure = board::runtimeMessage(e.what());
-            }
-            text += jobColumns(dm) + '\t' + std::to_string(rule.band) + '\t' + (rule.strikeOut ? "struck" : "") + '\n';
-        }
+        for (const board::PictureRow& row : picture.rows)
+            if (row.job)
+                text += rowText(row);
         return text;
     });
     if (status != 0)

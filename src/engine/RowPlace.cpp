@@ -1,28 +1,28 @@
-#include "RowCursor.h"
+#include "RowPlace.h"
 
 #include <algorithm>
 
 namespace engine {
 
-void RowCursor::first()
+void RowPlace::first()
 {
     reposition(empty() ? -1 : 0, 0);
     m_bof = true;
 }
 
-void RowCursor::last()
+void RowPlace::last()
 {
-    reposition(count() - 1, m_windowSize - 1);
+    reposition(m_count - 1, m_windowSize - 1);
     m_eof = true;
 }
 
-int RowCursor::moveBy(int n)
+int RowPlace::moveBy(int n)
 {
     if (empty()) {
         m_bof = m_eof = true;
         return 0;
     }
-    const int target = std::clamp(m_current + n, 0, count() - 1);
+    const int target = std::clamp(m_current + n, 0, m_count - 1);
     const int moved = target - m_current;
     moveTo(target);
     // Asking to go past an end sets that end's flag, as reading past it would.
@@ -31,7 +31,7 @@ int RowCursor::moveBy(int n)
     return moved;
 }
 
-void RowCursor::moveTo(int p)
+void RowPlace::moveTo(int p)
 {
     if (empty()) {
         m_current = -1;
@@ -39,7 +39,7 @@ void RowCursor::moveTo(int p)
         m_bof = m_eof = true;
         return;
     }
-    m_current = std::clamp(p, 0, count() - 1);
+    m_current = std::clamp(p, 0, m_count - 1);
     if (m_current < m_top)
         m_top = m_current;
     else if (m_current >= m_top + m_windowSize)
@@ -47,7 +47,7 @@ void RowCursor::moveTo(int p)
     m_bof = m_eof = false;
 }
 
-void RowCursor::reposition(int p, int keepPlace)
+void RowPlace::reposition(int p, int keepPlace)
 {
     if (empty() || p < 0) {
         m_current = -1;
@@ -55,14 +55,28 @@ void RowCursor::reposition(int p, int keepPlace)
         m_bof = m_eof = true;
         return;
     }
-    m_current = std::clamp(p, 0, count() - 1);
+    m_current = std::clamp(p, 0, m_count - 1);
     keepPlace = std::clamp(keepPlace, 0, m_windowSize - 1);
     m_top = std::max(0, m_current - keepPlace);
     clampWindow();
     m_bof = m_eof = false;
 }
 
-void RowCursor::setWindowSize(int n)
+void RowPlace::place(int p, int top)
+{
+    if (empty()) {
+        moveTo(p);
+        return;
+    }
+    m_current = std::clamp(p, 0, m_count - 1);
+    m_top = std::max(0, top);
+    if (m_current >= m_top + m_windowSize)
+        m_top = m_current - m_windowSize + 1;
+    clampWindow();
+    m_bof = m_eof = false;
+}
+
+void RowPlace::setWindowSize(int n)
 {
     m_windowSize = std::max(1, n);
     if (m_current >= 0 && m_current >= m_top + m_windowSize)
@@ -70,15 +84,15 @@ void RowCursor::setWindowSize(int n)
     clampWindow();
 }
 
-int RowCursor::windowCount() const
+int RowPlace::windowCount() const
 {
-    return std::max(0, std::min(m_windowSize, count() - m_top));
+    return std::max(0, std::min(m_windowSize, m_count - m_top));
 }
 
-void RowCursor::clampWindow()
+void RowPlace::clampWindow()
 {
-    if (m_top + m_windowSize > count())
-        m_top = std::max(0, count() - m_windowSize);
+    if (m_top + m_windowSize > m_count)
+        m_top = std::max(0, m_count - m_windowSize);
     if (m_current >= 0 && m_current < m_top)
         m_top = m_current;
 }
