@@ -21,10 +21,12 @@ Shell::Shell(Application& application, const QString& executablePath, const boar
     , m_program(*this, application.boxes(), executablePath.toStdString(), showState.requested())
 {
     m_app.setApplicationDisplayName(QString());
+    m_signals = std::make_unique<EndSignals>([this](const char* name) { m_program.endFromOutside(name); });
 }
 
 Shell::~Shell()
 {
+    m_signals.reset();
     m_pointer.reset(); // before the board's window goes
 }
 

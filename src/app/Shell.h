@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EndSignals.h"
 #include "Program.h"
 #include "PointerHider.h"
 #include "QtProgramObjects.h"
@@ -53,6 +54,7 @@ public:
 private:
     Application& m_app;
     ScreenAwake m_screen;
+    std::unique_ptr<EndSignals> m_signals;
     widgets::ProgramObjects m_objects;
     std::unique_ptr<PointerHider> m_pointer;
     const board::Clock* m_clock;
