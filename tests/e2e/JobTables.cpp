@@ -4,6 +4,9 @@
 //   e2e_tables invoice DIR N     OrderHead.DB: the demo jobs, the first N the
 //                                board lists (table order) marked invoiced
 //   e2e_tables options DIR K...  Options.DB: rows "Band K" for each K given
+//   e2e_tables many DIR N        OrderHead.DB: N generated jobs, due on days
+//                                in no order of the file's, so that the
+//                                jobs the board lists lie spread over it
 
 #include "DemoDatabase.h"
 #include "TableWriter.h"
@@ -63,6 +66,12 @@ int main(int argc, char** argv)
             invoice(args[1], std::stoi(args[2]));
             return 0;
         }
+        if (args.size() == 3 && args[0] == "many") {
+            const auto rows = demo::generatedJobs(std::stoul(args[2]), demo::localToday(), 1u);
+            paradox::writer::writeTable(args[1], "OrderHead",
+                                        paradox::writer::buildTable(demo::orderTableSpec(), rows));
+            return 0;
+        }
         if (args.size() >= 2 && args[0] == "options") {
             std::vector<int> bands;
             for (std::size_t i = 2; i < args.size(); ++i) {
@@ -77,6 +86,6 @@ int main(int argc, char** argv)
         std::cerr << "e2e_tables: " << e.what() << '\n';
         return 1;
     }
-    std::cerr << "usage: e2e_tables invoice DIR N | options DIR K...\n";
+    std::cerr << "usage: e2e_tables invoice DIR N | options DIR K... | many DIR N\n";
     return 2;
 }

@@ -2,7 +2,8 @@
 // be made to wait, so a test can show what a program does when its data
 // folder stops answering (a file server that hangs) and again once it answers.
 //
-//   holdfs SOURCE MOUNTPOINT --hold-file PATH [FUSE options, e.g. -f]
+//   holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--rate BYTES]
+//          [--log-callers FILE] [FUSE options, e.g. -f]
 //
 // While PATH exists, each operation on the mount point that reaches SOURCE
 // (a look-up or stat, a directory listing, an open, a read, statfs) waits,
@@ -20,11 +21,20 @@
 // waits in a thread of its own while others are taken in.
 //
 // PATH must not lie under MOUNTPOINT: looking for it would wait on itself.
+//
+// A share that answers, but slowly: with --delay-ms N every operation that
+// reaches SOURCE takes N milliseconds more; with --rate BYTES the reads of
+// the whole mount together deliver at most BYTES a second (a link of that
+// bandwidth), each read waiting its turn. --log-callers FILE appends a line
+// "TID OP /NAME" for each operation, TID being the thread of the program
+// under test that made the call (the kernel's id of it), so a test can tell
+// which of its threads touched the files.
 
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +43,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -44,6 +55,11 @@ namespace {
 
 std::string g_source;   // absolute, without a trailing slash
 std::string g_holdFile; // absolute
+long g_delayMs = 0;
+double g_rate = 0;      // bytes a second; 0: as fast as the source
+int g_callerLog = -1;   // the --log-callers file, opened for appending
+std::mutex g_rateLock;
+double g_linkFreeAt = 0; // when the link has sent what was asked of it, seconds on the monotonic clock
 
 std::string sourcePath(const char* path)
 {
@@ -72,9 +88,59 @@ bool holding(const char* operation)
     return !any;
 }
 
-// Waits while OPERATION is held. Called first by every operation below.
+double monotonicSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void sleepSeconds(double seconds)
+{
+    if (seconds <= 0)
+        return;
+    timespec pause{};
+    pause.tv_sec = static_cast<time_t>(seconds);
+    pause.tv_nsec = static_cast<long>((seconds - static_cast<double>(pause.tv_sec)) * 1e9);
+    ::nanosleep(&pause, nullptr);
+}
+
+// One line "TID OP PATH" in the callers' log, written in one call so that
+// lines from operations on other threads never mix.
+void logCaller(const char* operation, const char* path)
+{
+    if (g_callerLog < 0)
+        return;
+    const fuse_context* context = fuse_get_context();
+    char line[PATH_MAX + 64];
+    const int n = std::snprintf(line, sizeof line, "%d %s %s\n", context ? static_cast<int>(context->pid) : -1,
+                                operation, path);
+    if (n > 0)
+        (void)!::write(g_callerLog, line, static_cast<size_t>(std::min<int>(n, static_cast<int>(sizeof line) - 1)));
+}
+
+// A read of `bytes` takes its turn on the link: it is delivered once the
+// link has sent everything asked of it before, at the rate given.
+void waitForTheLink(size_t bytes)
+{
+    if (g_rate <= 0)
+        return;
+    double done = 0;
+    {
+        const std::lock_guard<std::mutex> lock(g_rateLock);
+        const double now = monotonicSeconds();
+        g_linkFreeAt = std::max(g_linkFreeAt, now) + static_cast<double>(bytes) / g_rate;
+        done = g_linkFreeAt;
+    }
+    sleepSeconds(done - monotonicSeconds());
+}
+
+// Waits while OPERATION is held, and then the share's delay. Called first
+// by every operation below.
 void waitWhileHeld(const char* operation, const char* path)
 {
+    logCaller(operation, path);
+    sleepSeconds(static_cast<double>(g_delayMs) / 1000.0);
     if (!holding(operation))
         return;
     std::fprintf(stderr, "holdfs: holding %s %s\n", operation, path);
@@ -133,6 +199,8 @@ int viewRead(const char* path, char* buffer, size_t size, off_t offset, fuse_fil
 {
     waitWhileHeld("read", path);
     const ssize_t got = ::pread(static_cast<int>(file->fh), buffer, size, offset);
+    if (got > 0)
+        waitForTheLink(static_cast<size_t>(got));
     return got < 0 ? -errno : static_cast<int>(got);
 }
 
@@ -163,7 +231,8 @@ std::string absolute(const std::string& path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: holdfs SOURCE MOUNTPOINT --hold-file PATH [FUSE options]\n");
+    std::fprintf(stderr, "usage: holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--rate BYTES] "
+                         "[--log-callers FILE] [FUSE options]\n");
     return 2;
 }
 
@@ -189,6 +258,22 @@ int main(int argc, char** argv)
             if (++i == argc)
                 return usage();
             g_holdFile = absolute(argv[i]);
+        } else if (std::strcmp(argv[i], "--delay-ms") == 0) {
+            if (++i == argc)
+                return usage();
+            g_delayMs = std::strtol(argv[i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--rate") == 0) {
+            if (++i == argc)
+                return usage();
+            g_rate = std::strtod(argv[i], nullptr);
+        } else if (std::strcmp(argv[i], "--log-callers") == 0) {
+            if (++i == argc)
+                return usage();
+            g_callerLog = ::open(absolute(argv[i]).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (g_callerLog < 0) {
+                std::fprintf(stderr, "holdfs: %s: %s\n", argv[i], std::strerror(errno));
+                return 1;
+            }
         } else {
             fuseArgs.push_back(argv[i]);
         }

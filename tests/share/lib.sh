@@ -6,8 +6,11 @@
 # after ours: the board first lets go of the mounts, then the mounts go,
 # then the screen and $WORK).
 #
-#   holdfs_mount SRC MNT HOLDFILE  SRC seen read-only at MNT (HOLDFS: the
-#                                  executable); HOLDFILE is the switch
+#   holdfs_mount SRC MNT HOLDFILE [OPTION...]
+#                                  SRC seen read-only at MNT (HOLDFS: the
+#                                  executable); HOLDFILE is the switch; the
+#                                  options are holdfs's (--delay-ms N,
+#                                  --rate BYTES, --log-callers FILE)
 #   hold MNT [OP...]               every operation on MNT (or only those
 #                                  named: getattr, readdir, open, read,
 #                                  statfs) waits from now on
@@ -168,12 +171,13 @@ unmount_fuse() {
 
 holdfs_mount() {
   local src=$1 mnt=$2 holdfile=$3
+  shift 3
   : "${HOLDFS:?path of the holdfs executable}"
   mkdir -p "$mnt"
   rm -f "$holdfile"
   local log
   log="$WORK/holdfs.$(basename "$mnt").log"
-  "$HOLDFS" "$src" "$mnt" --hold-file "$holdfile" -f >"$log" 2>&1 &
+  "$HOLDFS" "$src" "$mnt" --hold-file "$holdfile" "$@" -f >"$log" 2>&1 &
   HOLD_FILE[$mnt]=$holdfile
   HOLD_MARK[$mnt]=0
   wait_mounted holdfs $! "$mnt" "$log"
