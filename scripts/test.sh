@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a short fuzzing pass, CTest, then the
-# Qt-free unit tests again built with AddressSanitizer, UndefinedBehaviorSanitizer
-# and bounds-checked containers (build-asan/), where the first report fails
-# the run; last the Windows check (scripts/windows-check.sh). Prints how long
-# each step took.
+# Qt-free unit tests again built with AddressSanitizer, UndefinedBehaviorSanitizer,
+# bounds-checked containers and the thread-owner checks (build-asan/), where
+# the first report fails the run; then the thread tests (the board's core, the
+# engine, the reader's watchdog) and the board itself under a live writer
+# with a held read, built with ThreadSanitizer and the thread-owner checks
+# (build-tsan/), where any report on the project's code fails it; last the
+# Windows check (scripts/windows-check.sh). Prints how long each step took.
 #
 # Environment: FUZZ_RUNS (executions per fuzz target, default 10000; 0 skips
-# the pass), TEST_SANITIZERS=0 skips the sanitizer run,
-# JOBBOARD_SKIP_WINDOWS=1 skips the Windows check.
+# the pass), TEST_SANITIZERS=0 skips the ASan/UBSan run, TEST_TSAN=0 the
+# ThreadSanitizer run, JOBBOARD_SKIP_WINDOWS=1 the Windows check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -47,13 +50,31 @@ if [ "${TEST_SANITIZERS:-1}" != 0 ]; then
   fi
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DJOBBOARD_BUILD_GUI=OFF -DJOBBOARD_BUILD_BENCH=OFF \
-    -DJOBBOARD_SANITIZE=ON -DJOBBOARD_CHECKED_STD=ON >/dev/null
+    -DJOBBOARD_SANITIZE=ON -DJOBBOARD_CHECKED_STD=ON -DJOBBOARD_THREAD_CHECKS=ON >/dev/null
   cmake --build build-asan --parallel
   # Any report ends the test that made it with a failure.
   ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure --parallel 2
   step "sanitizer build and run"
+fi
+
+if [ "${TEST_TSAN:-1}" != 0 ]; then
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DJOBBOARD_BUILD_BENCH=OFF -DJOBBOARD_TSAN=ON -DJOBBOARD_THREAD_CHECKS=ON >/dev/null
+  cmake --build build-tsan --parallel --target board_core_tests exit_while_reading engine_tests \
+    engine_table_tests engine_filter_tests paradox_unit_tests jobboard jobdb holdfs e2e_tables
+  # Reports inside Qt, GLib and the X libraries (not built with TSan) are
+  # set aside by tests/tsan-suppressions.txt, which says why; any other
+  # report ends the test that made it with a failure.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
+    ctest --test-dir build-tsan --output-on-failure --parallel 2 \
+      -R '^(board|engine)\.|^ReadWatchdog\.|^JobdbReadTimeout\.|^share\.exits$'
+  step "ThreadSanitizer build and run"
 fi
 
 # Windows: the Qt-free core and jobdb cross-built with mingw-w64 and run under wine,

@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     jobdata::DataModuleSettings settings;
     settings.aliasFiles = std::vector<std::string>{aliases.toStdString()};
     jobdata::TJobsDM* module = &objects.createDataModule(settings);
+    objects.board()->dataReady();
     objects.board()->showFirstTime(false);
     waitUntil([&] { return form->isVisible() && form->JobsGrid->gridFocused(); });
 
@@ -124,12 +125,16 @@ int main(int argc, char** argv)
                    QPainter p(&canvas);
                    grid->render(&p);
                }), s.target);
-        // Scrolling a row each time, so the rows read change as on a live board.
-        int step = 1;
-        report("a row down, then repaintNow()", measure(repaints, [&] {
-                   if (module->JobsTable.moveBy(step) == 0) {
-                       step = -step;
-                       module->JobsTable.moveBy(step);
+        // A row down through the grid each time, so the rows change as on a
+        // live board: the picture made (here on the same thread, as the
+        // reads are inline in the bench) and painted.
+        board::DBGrid::Key step = board::DBGrid::Key::Down;
+        report("a row down, its picture, repaintNow()", measure(repaints, [&] {
+                   const int before = grid->grid().view().current();
+                   grid->grid().keyPressed(step, false);
+                   if (grid->grid().view().current() == before) {
+                       step = step == board::DBGrid::Key::Down ? board::DBGrid::Key::Up : board::DBGrid::Key::Down;
+                       grid->grid().keyPressed(step, false);
                    }
                    grid->repaintNow();
                }), s.target);

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     jobdata::DataModuleSettings settings;
     settings.aliasFiles = std::vector<std::string>{aliases};
     jobdata::TJobsDM* module = &objects.createDataModule(settings);
+    objects.board()->dataReady();
     objects.board()->showFirstTime(false);
     pumpFor(500);
 

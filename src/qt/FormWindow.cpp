@@ -85,12 +85,16 @@ void FormWindow::post(std::function<void()> task)
 {
     // Any thread may post (the board's reads end on their own thread). The
     // task is handed over under a lock of our own, so that what it carries
-    // is the window thread's once it runs; the queued call only wakes it.
+    // is the window thread's once it runs; a byte in a pipe the event loop
+    // watches only wakes it, touching nothing of Qt's.
     {
         const std::lock_guard lock(m_postedLock);
         m_posted.push_back(std::move(task));
     }
-    QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+    if (m_wakeup.works())
+        m_wakeup.send(0);
+    else
+        QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
 void FormWindow::runPosted()

@@ -3,6 +3,7 @@
 #include "ActiveJobsForm.h"
 #include "BoardWindow.h"
 #include "GridWidget.h"
+#include "Wakeup.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +64,7 @@ private:
     std::function<void()> m_tick;
     std::mutex m_postedLock;
     std::deque<std::function<void()>> m_posted;
+    Wakeup m_wakeup{[this](unsigned char) { runPosted(); }};
     std::unique_ptr<board::TActiveJobsForm> m_form;
 };
 

@@ -2,8 +2,8 @@
 // be made to wait, so a test can show what a program does when its data
 // folder stops answering (a file server that hangs) and again once it answers.
 //
-//   holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--rate BYTES]
-//          [--log-callers FILE] [FUSE options, e.g. -f]
+//   holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--delay-reads-ms N]
+//          [--rate BYTES] [--log-callers FILE] [FUSE options, e.g. -f]
 //
 // While PATH exists, each operation on the mount point that reaches SOURCE
 // (a look-up or stat, a directory listing, an open, a read, statfs) waits,
@@ -23,7 +23,9 @@
 // PATH must not lie under MOUNTPOINT: looking for it would wait on itself.
 //
 // A share that answers, but slowly: with --delay-ms N every operation that
-// reaches SOURCE takes N milliseconds more; with --rate BYTES the reads of
+// reaches SOURCE takes N milliseconds more (--delay-reads-ms N: every read of
+// a file's contents, the other operations as fast as the source); with
+// --rate BYTES the reads of
 // the whole mount together deliver at most BYTES a second (a link of that
 // bandwidth), each read waiting its turn. --log-callers FILE appends a line
 // "TID OP /NAME" for each operation, TID being the thread of the program
@@ -56,6 +58,7 @@ namespace {
 std::string g_source;   // absolute, without a trailing slash
 std::string g_holdFile; // absolute
 long g_delayMs = 0;
+long g_readDelayMs = 0;
 double g_rate = 0;      // bytes a second; 0: as fast as the source
 int g_callerLog = -1;   // the --log-callers file, opened for appending
 std::mutex g_rateLock;
@@ -198,6 +201,7 @@ int viewOpen(const char* path, fuse_file_info* file)
 int viewRead(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* file)
 {
     waitWhileHeld("read", path);
+    sleepSeconds(static_cast<double>(g_readDelayMs) / 1000.0);
     const ssize_t got = ::pread(static_cast<int>(file->fh), buffer, size, offset);
     if (got > 0)
         waitForTheLink(static_cast<size_t>(got));
@@ -231,8 +235,8 @@ std::string absolute(const std::string& path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--rate BYTES] "
-                         "[--log-callers FILE] [FUSE options]\n");
+    std::fprintf(stderr, "usage: holdfs SOURCE MOUNTPOINT --hold-file PATH [--delay-ms N] [--delay-reads-ms N] "
+                         "[--rate BYTES] [--log-callers FILE] [FUSE options]\n");
     return 2;
 }
 
@@ -262,6 +266,10 @@ int main(int argc, char** argv)
             if (++i == argc)
                 return usage();
             g_delayMs = std::strtol(argv[i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--delay-reads-ms") == 0) {
+            if (++i == argc)
+                return usage();
+            g_readDelayMs = std::strtol(argv[i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--rate") == 0) {
             if (++i == argc)
                 return usage();
