@@ -237,6 +237,42 @@ TEST_F(BoardOnADataThread, WhileAReadWaitsTheBoardShowsItsLastRowsAndSaysOnceWhi
     EXPECT_EQ(rig().grid().shown().current(), place + 1);
 }
 
+TEST_F(BoardOnADataThread, AMoveBeyondThePicturePaintsTheLastRowsUntilItsRowsCome)
+{
+    // A window of a few rows over the 12 jobs: its picture holds the window
+    // and as many rows again after it.
+    board::DBGrid& grid = rig().grid();
+    rig().objects.host.size.height = 150;
+    grid.resized();
+    rig().settle();
+    const int rows = grid.visibleRows();
+    ASSERT_GE(rows, 2);
+    ASSERT_LT(3 * rows, 12);
+    ASSERT_TRUE(grid.picture());
+    EXPECT_EQ(grid.picture()->firstRow, 0);
+    EXPECT_EQ(static_cast<int>(grid.picture()->rows.size()), 2 * rows);
+
+    // A tick's read waits; the grid's reads queue behind it.
+    m_gate.shut();
+    rig().objects.window.fireTimer();
+    ASSERT_TRUE(m_gate.waitForAHeldCall());
+    // A page on lies in the picture: painted at once.
+    grid.keyPressed(board::DBGrid::Key::PageDown, false);
+    EXPECT_EQ(grid.shown().current(), rows);
+    EXPECT_EQ(grid.shown().windowTop(), 1);
+    // The last row lies beyond it: the grid goes on painting the rows it has.
+    grid.keyPressed(board::DBGrid::Key::End, true);
+    EXPECT_EQ(grid.view().current(), 11);
+    EXPECT_EQ(grid.shown().current(), rows) << "the rows painted are those the picture holds";
+
+    m_gate.open();
+    rig().settle();
+    EXPECT_EQ(grid.shown().current(), 11);
+    EXPECT_EQ(grid.shown().windowTop(), 12 - rows);
+    EXPECT_TRUE(grid.picture()->rowAt(11));
+    EXPECT_EQ(grid.picture()->current, 11) << "the table followed";
+}
+
 TEST_F(BoardOnADataThread, TheNightlyCloseComesOnTimeWhileAReadWaits)
 {
     m_gate.shut();
