@@ -100,6 +100,9 @@ public:
     // builds the data module so), then tells `done`, on the window's thread,
     // what it threw.
     void readData(std::function<void()> work, std::function<void(std::exception_ptr failure)> done);
+    // Where the start-up is about to read, and how long one call may wait
+    // (the alias as its file has it), until the reads tell the facts.
+    void expectData(const std::string& folder, int readTimeoutSeconds);
     // The data module has been built: ticks and shows go on from here.
     void dataReady() { m_dataReady = true; }
     // Reads handed over that have not been told back: while they are out the

@@ -76,9 +76,19 @@ void TActiveJobsForm::readData(std::function<void()> work, std::function<void(st
 // On the window's thread: the picture to the grid, the facts kept, a
 // restructure journalled; a box for a call that did not answer closes once
 // nothing is out any more.
+void TActiveJobsForm::expectData(const std::string& folder, int readTimeoutSeconds)
+{
+    if (m_facts.open)
+        return;
+    m_facts.folder = folder;
+    m_facts.readTimeoutSeconds = readTimeoutSeconds;
+}
+
 void TActiveJobsForm::takeOutcome(const ReadsOutcome& outcome)
 {
-    m_facts = outcome.facts;
+    // Until the module exists the facts are those the start-up expected.
+    if (outcome.facts.open)
+        m_facts = outcome.facts;
     journalRestructures(outcome.facts);
     if (outcome.picture) {
         JobsGrid.takePicture(outcome.picture, outcome.answering);

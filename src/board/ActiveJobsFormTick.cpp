@@ -103,15 +103,16 @@ void TActiveJobsForm::readsStillOut()
     if (!waiting || waiting->waited < limit)
         return;
     m_unansweredReported = true;
-    // Before the data module is built its folder is not known: the one the
-    // waiting call is in stands for it.
-    const std::string folder = m_facts.open ? m_facts.folder : waiting->folder;
+    // Before the data module is built its folder may not be known: the one
+    // the waiting call is in stands for it.
+    const std::string folder = m_facts.folder.empty() ? waiting->folder : m_facts.folder;
     FailureReport report;
     report.message = "The data folder " + folder + " does not answer: nothing has come back for more than "
         + std::to_string(limit.count()) + " s";
     if (waiting->path != folder)
         report.message += " (waiting for " + waiting->file + ")";
-    report.detail = "The board shows the jobs as last read until the folder answers again.";
+    report.detail = m_facts.open ? "The board shows the jobs as last read until the folder answers again."
+                                 : "The board starts once the folder answers.";
     report.identity = "unanswered:" + folder;
     report.cause = "unanswered";
     m_shell.reportError(report);

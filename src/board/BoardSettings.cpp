@@ -3,6 +3,7 @@
 #include "AliasConfig.h"
 #include "AsciiCase.h"
 #include "IniFile.h"
+#include "JobSchema.h"
 #include "WholeNumber.h"
 
 #include <exception>
@@ -44,6 +45,13 @@ void readSeconds(const engine::IniFile& ini, const char* key, int most, int& val
 BoardSettings BoardSettings::load(const std::vector<std::string>& files)
 {
     BoardSettings settings;
+    try {
+        const engine::Alias alias = engine::AliasConfig::lookUp(std::string(jobdata::kAliasName), files);
+        settings.dataFolder = alias.path;
+        settings.readTimeoutSeconds = alias.readTimeoutSeconds;
+    } catch (const std::exception&) {
+        // The data module's open says what is wrong with the alias.
+    }
     for (const std::string& file : files) {
         std::optional<std::string> text;
         try {

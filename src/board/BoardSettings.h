@@ -16,6 +16,12 @@ namespace board {
 struct BoardSettings {
     bool keepScreenAwake = true;
     int hidePointerAfterSeconds = 5;
+    // The job database's alias as its file has it (the data folder is not
+    // looked at): where the start-up will read, and how long one of its calls
+    // may wait before the board says the folder does not answer. Empty and
+    // the default when the alias cannot be read; the start-up then says why.
+    std::string dataFolder;
+    int readTimeoutSeconds = 10;
     std::string file;                  // the file they came from; empty for the defaults
     std::vector<std::string> problems; // what was wrong with the section
 

@@ -142,6 +142,7 @@ void Program::openTheData()
         m_reads = std::make_unique<ThreadReads>([&window](std::function<void()> task) { window.post(std::move(task)); });
     }
     form.setDataReads(m_reads.get());
+    form.expectData(m_settings.dataFolder, m_settings.readTimeoutSeconds);
     form.readData([this] { createDataModuleStep(m_platform); }, [this](std::exception_ptr failure) {
         if (failure)
             return startFailed(failure);

@@ -25,6 +25,8 @@ std::span<const FieldDecl> jobFields();
 // The two fields of Options.DB.
 std::span<const FieldDecl> optionFields();
 
+// The database alias that says where the job database lies.
+inline constexpr std::string_view kAliasName = "TarrowData";
 inline constexpr std::string_view kOrderTableName = "OrderHead.DB";
 inline constexpr std::string_view kOptionsTableName = "Options.DB";
 

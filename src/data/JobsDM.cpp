@@ -57,7 +57,7 @@ TJobsDM::TJobsDM(DataModuleSettings settings)
 void TJobsDM::applyDesign(const DataModuleSettings& settings)
 {
     // Every component with its settings; nothing connects yet.
-    JobsData.setAliasName("TarrowData");
+    JobsData.setAliasName(std::string(kAliasName));
     JobsData.setDatabaseName("JobsDB");
     JobsData.setSessionName("Default");
     JobsData.setLoginPrompt(true);

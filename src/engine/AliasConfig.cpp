@@ -105,6 +105,13 @@ std::vector<std::string> AliasConfig::searchPaths()
 
 Alias AliasConfig::find(const std::string& name, const std::vector<std::string>& files)
 {
+    Alias alias = lookUp(name, files);
+    checkFolder(alias);
+    return alias;
+}
+
+Alias AliasConfig::lookUp(const std::string& name, const std::vector<std::string>& files)
+{
     std::vector<std::string> present;
     for (const auto& file : files) {
         const auto text = readFile(file);
@@ -132,25 +139,31 @@ Alias AliasConfig::find(const std::string& name, const std::vector<std::string>&
         if (!path || path->empty())
             throw EngineError("Alias '" + name + "' in " + file + " names no folder (Path=)");
         alias.path = *path;
-        const paradox::PendingIo waiting(alias.path);
-        std::error_code ec;
-        const fs::path folder = pathFromUtf8(alias.path);
-        const auto status = fs::status(folder, ec);
-        if (!fs::exists(status))
-            throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
-                                           + ") does not exist");
-        if (!fs::is_directory(status))
-            throw EngineError("The path '" + alias.path + "' of alias '" + name + "' (" + file + ") is not a folder");
-        fs::directory_iterator probe(folder, ec);
-        if (ec)
-            throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
-                                           + ") cannot be read: " + ec.message());
         return alias;
     }
     if (present.empty())
         throw EngineError("Unknown database alias '" + name + "': no alias file was found (looked for "
                           + join(files) + ")");
     throw EngineError("Unknown database alias '" + name + "': no [" + name + "] section in " + join(present));
+}
+
+void AliasConfig::checkFolder(const Alias& alias)
+{
+    const std::string& name = alias.name;
+    const std::string& file = alias.file;
+    const paradox::PendingIo waiting(alias.path, paradox::PendingIo::Folder);
+    std::error_code ec;
+    const fs::path folder = pathFromUtf8(alias.path);
+    const auto status = fs::status(folder, ec);
+    if (!fs::exists(status))
+        throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
+                                       + ") does not exist");
+    if (!fs::is_directory(status))
+        throw EngineError("The path '" + alias.path + "' of alias '" + name + "' (" + file + ") is not a folder");
+    fs::directory_iterator probe(folder, ec);
+    if (ec)
+        throw EngineError::unreachable("The folder '" + alias.path + "' of alias '" + name + "' (" + file
+                                       + ") cannot be read: " + ec.message());
 }
 
 } // namespace engine

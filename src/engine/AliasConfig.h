@@ -47,6 +47,11 @@ public:
     // checks it: a Paradox driver and an existing, readable folder.
     // Throws EngineError saying what is missing and where it looked.
     static Alias find(const std::string& name, const std::vector<std::string>& files);
+    // The same, without looking at the folder: the alias as its file has it
+    // (only the alias files are read, never the data folder).
+    static Alias lookUp(const std::string& name, const std::vector<std::string>& files);
+    // Throws EngineError when the alias's folder does not exist or cannot be read.
+    static void checkFolder(const Alias& alias);
 };
 
 } // namespace engine

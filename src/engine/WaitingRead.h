@@ -10,8 +10,8 @@ namespace engine {
 // paradox::PendingIo): the file's name without its folder, and how long.
 struct WaitingRead {
     std::string path;
-    std::string file;
-    std::string folder; // the folder it lies in
+    std::string file;   // its name without its folder; empty for a call on a folder
+    std::string folder; // the folder it lies in, or that it is
     std::chrono::steady_clock::duration waited;
 };
 

@@ -181,7 +181,7 @@ bool FileOpener::exists(const std::string& path) const
 
 std::vector<std::string> FileOpener::list(const std::string& folder) const
 {
-    const PendingIo waiting(folder);
+    const PendingIo waiting(folder, PendingIo::Folder);
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::directory_iterator it(pathFromUtf8(folder), ec), end;

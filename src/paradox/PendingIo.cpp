@@ -9,6 +9,7 @@ namespace {
 
 struct Waiting {
     std::string path;
+    bool folder;
     std::chrono::steady_clock::time_point since;
 };
 
@@ -29,10 +30,10 @@ Registry& registry()
 
 } // namespace
 
-PendingIo::PendingIo(const std::string& path)
+PendingIo::PendingIo(const std::string& path, Subject subject)
 {
     Registry& r = registry();
-    Waiting waiting{path, std::chrono::steady_clock::now()};
+    Waiting waiting{path, subject == Folder, std::chrono::steady_clock::now()};
     const std::lock_guard lock(r.mutex);
     m_id = r.next++;
     r.calls.emplace(m_id, std::move(waiting));
@@ -53,7 +54,7 @@ std::optional<WaitingIo> longestWaitingIo()
     if (r.calls.empty())
         return std::nullopt;
     const Waiting& oldest = r.calls.begin()->second;
-    return WaitingIo{oldest.path, now - oldest.since};
+    return WaitingIo{oldest.path, oldest.folder, now - oldest.since};
 }
 
 } // namespace paradox

@@ -15,7 +15,9 @@ namespace paradox {
 // itself cannot.
 class PendingIo {
 public:
-    explicit PendingIo(const std::string& path);
+    // What the call is about: a file, or a folder (a listing, a look for it).
+    enum Subject { File, Folder };
+    explicit PendingIo(const std::string& path, Subject subject = File);
     ~PendingIo();
     PendingIo(const PendingIo&) = delete;
     PendingIo& operator=(const PendingIo&) = delete;
@@ -26,6 +28,7 @@ private:
 
 struct WaitingIo {
     std::string path;
+    bool folder = false; // the path is a folder's
     std::chrono::steady_clock::duration waited;
 };
 

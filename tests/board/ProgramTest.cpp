@@ -347,6 +347,16 @@ TEST(BoardSettings, ReadFromTheFirstAliasFileWithTheBoardsSection)
     EXPECT_EQ(read.file, with);
     EXPECT_TRUE(read.problems.empty());
 
+    // The data's alias as its file has it, its folder (which does not exist)
+    // never looked at: where the start-up reads, and how long a call may wait.
+    EXPECT_EQ(read.dataFolder, "/srv");
+    EXPECT_EQ(read.readTimeoutSeconds, 10);
+    write(without, "[TarrowData]\nDriver=PARADOX\nPath=/no/such/folder\nReadTimeout=25\n");
+    const auto alias = board::BoardSettings::load({without});
+    EXPECT_EQ(alias.dataFolder, "/no/such/folder");
+    EXPECT_EQ(alias.readTimeoutSeconds, 25);
+    EXPECT_EQ(board::BoardSettings::load({none}).dataFolder, "") << "no alias: the start-up says why";
+
     // A value that cannot be read keeps the default and is said.
     write(with, "[JobBoard]\nKeepScreenAwake=maybe\nHidePointerAfter=-1\n");
     const auto wrong = board::BoardSettings::load({with});

@@ -86,7 +86,7 @@ public:
     }
     std::vector<std::string> list(const std::string& folder) const override
     {
-        pass(folder);
+        pass(folder, paradox::PendingIo::Folder);
         return m_inner.list(folder);
     }
 
@@ -112,9 +112,9 @@ private:
         std::unique_ptr<paradox::ByteSource> m_inner;
     };
 
-    void pass(const std::string& path) const
+    void pass(const std::string& path, paradox::PendingIo::Subject subject = paradox::PendingIo::File) const
     {
-        const paradox::PendingIo waiting(path);
+        const paradox::PendingIo waiting(path, subject);
         std::unique_lock lock(m_mutex);
         ++m_calls[std::this_thread::get_id()];
         const auto delay = m_delay;
