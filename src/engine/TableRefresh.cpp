@@ -1,6 +1,6 @@
 // A table's refresh: the store read again, the rows taken from it, the
 // cursor put back on its job, and the table opened again when its layout
-// or its indexes changed.
+// or its indexes changed; or, when its files look as they did, no read.
 #include "Table.h"
 
 #include "Database.h"
@@ -13,28 +13,6 @@
 #include <algorithm>
 
 namespace engine {
-
-void Table::reopen(const std::optional<JobValues>& job, int place)
-{
-    // Everything is found first; the table changes only once all of it binds,
-    // so a failing open leaves the last good rows in place.
-    Opened opened = openStore();
-    const int oldPosition = m_cursor.current();
-    adopt(std::move(opened));
-    try {
-        readFacts();
-    } catch (...) {
-        dropRows(); // half-built rows are not shown
-        throw;
-    }
-    const int count = static_cast<int>(m_cursor.rows().size());
-    int position = job ? findJob(*job) : -1;
-    if (position < 0 && count > 0)
-        position = std::clamp(oldPosition, 0, count - 1);
-    m_cursor.reposition(position, place);
-    ++m_reopens;
-    notify(DataEvent::DataSetChanged);
-}
 
 int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                                 std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const

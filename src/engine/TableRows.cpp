@@ -1,22 +1,17 @@
-// A table's rows: the facts of each record read from the store, put in
-// order and filtered, and a job found again among them.
+// A table's rows: the facts of each record taken from a read of the store's
+// accepted state, and the records put in the order of the table's index.
 #include "Table.h"
 
 #include "EngineError.h"
 #include "ParadoxError.h"
 #include "RecordFacts.h"
 #include "RowKey.h"
-#include "ValueText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace engine {
-
-const FilterExpression* Table::activeFilter() const
-{
-    return m_filtered && m_filter ? &*m_filter : nullptr;
-}
 
 // The facts of every record, from one read of the store's accepted state.
 // When the file moved on since that state was taken, the table is refreshed
@@ -112,108 +107,6 @@ std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
     std::vector<std::uint8_t> identity(sizeof digest);
     std::memcpy(identity.data(), &digest, sizeof digest);
     return identity;
-}
-
-std::optional<Table::JobValues> Table::valuesOf(std::size_t record) const
-{
-    // A keyed table knows a job by its primary key; one without a key only by
-    // its values, of which the declared ones that are not memos are taken.
-    JobValues job;
-    const auto& header = m_store->header();
-    if (header.kind == paradox::FileKind::KeyedTable)
-        for (std::size_t f = 0; f < header.keyFieldCount && f < header.fields.size(); ++f)
-            job.fields.push_back(header.fields[f].name);
-    else
-        for (const auto& field : m_fields)
-            if (field->kind() != DeclaredKind::Memo)
-                job.fields.push_back(field->fieldName());
-    try {
-        for (const auto& name : job.fields)
-            job.values.push_back(paradox::valueText(m_store->value(record, static_cast<std::size_t>(m_store->fieldIndex(name)))));
-    } catch (const std::exception&) {
-        return std::nullopt; // a value that cannot be read: the job is found by its place instead
-    }
-    return job;
-}
-
-int Table::findJob(const JobValues& job) const
-{
-    std::vector<int> columns;
-    for (const auto& name : job.fields) {
-        const int c = m_store->fieldIndex(name);
-        if (c < 0)
-            return -1;
-        columns.push_back(c);
-    }
-    const auto& rows = m_cursor.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        bool same = true;
-        for (std::size_t k = 0; k < columns.size() && same; ++k) {
-            try {
-                same = paradox::valueText(m_store->value(rows[i], static_cast<std::size_t>(columns[k]))) == job.values[k];
-            } catch (const std::exception&) {
-                same = false;
-            }
-        }
-        if (same)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void Table::dropRows()
-{
-    m_keys.clear();
-    m_passes.clear();
-    m_identities.clear();
-    m_order.clear();
-    m_cursor.mutableRows().clear();
-    m_cursor.reposition(-1, 0);
-    m_mustReopen = true;
-    notify(DataEvent::DataSetChanged);
-}
-
-void Table::setFilter(const std::string& text)
-{
-    m_owner.check(m_name.c_str());
-    if (!active()) {
-        m_filterText = text;
-        return;
-    }
-    // The same condition again selects the same rows: nothing to read, but
-    // the cursor goes back to the first of them as after any filter change.
-    if (m_filter && text == m_filterText) {
-        if (m_filtered)
-            first();
-        return;
-    }
-    m_filter = FilterExpression::parse(text, m_filterFields);
-    m_filterText = text;
-    if (m_filtered) {
-        readFacts();
-        first();
-    }
-}
-
-void Table::setFiltered(bool on)
-{
-    m_owner.check(m_name.c_str());
-    const bool was = m_filtered;
-    m_filtered = on;
-    if (!active())
-        return;
-    bool parsed = false;
-    if (on && !m_filter && !m_filterText.empty()) {
-        m_filter = FilterExpression::parse(m_filterText, m_filterFields);
-        parsed = true;
-    }
-    // Switched to what it already was: the rows held are those rows.
-    if (was == on && !parsed) {
-        first();
-        return;
-    }
-    readFacts();
-    first();
 }
 
 } // namespace engine
