@@ -119,7 +119,7 @@ void Table::open()
         m_filtered = false;
         m_filter.reset();
         m_filterText.clear();
-        readFacts();
+        readWhole();
         m_cursor.first();
     } catch (...) {
         close();

@@ -27,7 +27,7 @@ void Table::setFilter(const std::string& text)
     m_filter = FilterExpression::parse(text, m_filterFields);
     m_filterText = text;
     if (m_filtered) {
-        readFacts();
+        readWhole();
         first();
     }
 }
@@ -49,7 +49,7 @@ void Table::setFiltered(bool on)
         first();
         return;
     }
-    readFacts();
+    readWhole();
     first();
 }
 

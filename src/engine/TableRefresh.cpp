@@ -76,6 +76,13 @@ void Table::refresh()
     m_owner.check(m_name.c_str());
     if (!active())
         throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
+    refreshRows(&Table::readWhole);
+}
+
+// What refresh() does, on an open table: `readRows` reads the rows should
+// the table be opened again (see reopen).
+void Table::refreshRows(RowsRead readRows)
+{
     const int place = m_cursor.placeInWindow();
     const bool hadCurrent = m_cursor.current() >= 0;
     const std::size_t ob = m_layout.orderBytes();
@@ -103,7 +110,7 @@ void Table::refresh()
     if (hadCurrent)
         job = valuesOf(currentRecord);
     if (m_mustReopen) {
-        reopen(job, place);
+        reopen(job, place, readRows);
         return;
     }
 
@@ -115,7 +122,7 @@ void Table::refresh()
     } catch (const LayoutGuard::LayoutMoved&) {
         // The store has read nothing and holds the last good rows, which
         // stay should the new layout not bind.
-        reopen(job, place);
+        reopen(job, place, readRows);
         return;
     } catch (const paradox::ParadoxError& e) {
         throw EngineError(e);
@@ -124,7 +131,7 @@ void Table::refresh()
         // The new layout came between the guard's look and the store's read:
         // the store holds it already, so the rows held are void.
         try {
-            reopen(job, place);
+            reopen(job, place, readRows);
         } catch (...) {
             dropRows();
             throw;
@@ -140,7 +147,7 @@ void Table::refresh()
     // fail, the rows just read stay, in the order they had.
     if (indexesChanged(m_storePath, m_database->opener(), m_store->header(), m_indexes)) {
         try {
-            reopen(job, place);
+            reopen(job, place, readRows);
         } catch (...) {
             notify(DataEvent::DataSetChanged);
             throw;

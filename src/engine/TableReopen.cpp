@@ -10,7 +10,9 @@
 
 namespace engine {
 
-void Table::reopen(const std::optional<JobValues>& job, int place)
+// `readRows` reads the rows of the new layout: from a refresh, readWhole;
+// from inside readWhole, readOnce (see there).
+void Table::reopen(const std::optional<JobValues>& job, int place, RowsRead readRows)
 {
     // Everything is found first; the table changes only once all of it binds,
     // so a failing open leaves the last good rows in place.
@@ -18,7 +20,7 @@ void Table::reopen(const std::optional<JobValues>& job, int place)
     const int oldPosition = m_cursor.current();
     adopt(std::move(opened));
     try {
-        readFacts();
+        (this->*readRows)();
     } catch (...) {
         dropRows(); // half-built rows are not shown
         throw;

@@ -1,5 +1,7 @@
 // A table's rows: the facts of each record taken from a read of the store's
-// accepted state, and the records put in the order of the table's index.
+// accepted state, and the records put in the order of the table's index;
+// a read that meets a block changed since that state is made again after a
+// refresh.
 #include "Table.h"
 
 #include "EngineError.h"
@@ -14,35 +16,41 @@
 namespace engine {
 
 // The facts of every record, from one read of the store's accepted state.
-// When the file moved on since that state was taken, the table is refreshed
-// (which takes the facts of the new state as it reads it) and read again.
-void Table::readFacts()
+// A read that meets a block the file no longer holds takes nothing, and
+// returns false, or throws when it was the last try.
+bool Table::readAccepted(bool lastTry)
+{
+    RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
+    try {
+        m_store->scan(facts);
+        takeFacts(facts, nullptr);
+        return true;
+    } catch (const paradox::StaleBlockError& e) {
+        if (lastTry)
+            throw EngineError(e);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e);
+    }
+    return false;
+}
+
+void Table::readOnce()
+{
+    readAccepted(true);
+}
+
+// Every record's facts, from a read of the store's accepted state. When the
+// file moved on since that state was taken, the table is refreshed (the
+// store reads the new state, the cursor is put back on its job and the
+// readers are told) and read again. Should that refresh open the table
+// again, it reads the new layout's rows with readOnce, which never refreshes:
+// a writer restructuring without pause cannot make the calls nest without end.
+void Table::readWhole()
 {
     m_owner.check(m_name.c_str());
-    // The refresh may open the table again (a restructure), which reads the
-    // facts in turn; that inner read does not refresh again, so a writer
-    // restructuring without pause cannot make the calls nest without end.
-    const bool outer = !m_readingFacts;
-    m_readingFacts = true;
-    struct Done {
-        Table& t;
-        bool outer;
-        ~Done() { if (outer) t.m_readingFacts = false; }
-    } done{*this, outer};
-    for (int attempt = 0;; ++attempt) {
-        RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
-        try {
-            m_store->scan(facts);
-            takeFacts(facts, nullptr);
-            return;
-        } catch (const paradox::StaleBlockError& e) {
-            if (!outer || attempt + 1 >= std::max(1, m_readOptions.attempts))
-                throw EngineError(e);
-        } catch (const paradox::ParadoxError& e) {
-            throw EngineError(e);
-        }
-        refresh();
-    }
+    const int attempts = std::max(1, m_readOptions.attempts);
+    for (int attempt = 1; !readAccepted(attempt >= attempts); ++attempt)
+        refreshRows(&Table::readOnce);
 }
 
 // Takes the facts of a new state and puts the records in order. With
