@@ -161,6 +161,7 @@ private:
     void reopen(const std::optional<JobValues>& job, int place, RowsRead readRows);
     std::optional<JobValues> valuesOf(std::size_t record) const;
     int findJob(const JobValues& job) const;
+    void forgetRows();
     void dropRows();
     std::optional<paradox::FamilyLook> lookAtFiles(const std::string& path) const;
     bool quietSinceLastRead(const std::optional<paradox::FamilyLook>& look);

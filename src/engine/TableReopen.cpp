@@ -19,6 +19,10 @@ void Table::reopen(const std::optional<JobValues>& job, int place, RowsRead read
     Opened opened = openStore();
     const int oldPosition = m_cursor.current();
     adopt(std::move(opened));
+    // The rows held are the old layout's and mean nothing through the new
+    // one: a read that meets a changed block refreshes before it reads
+    // again, and that refresh must find no current job among them.
+    forgetRows();
     try {
         (this->*readRows)();
     } catch (...) {
@@ -81,7 +85,7 @@ int Table::findJob(const JobValues& job) const
     return -1;
 }
 
-void Table::dropRows()
+void Table::forgetRows()
 {
     m_keys.clear();
     m_passes.clear();
@@ -89,6 +93,11 @@ void Table::dropRows()
     m_order.clear();
     m_cursor.mutableRows().clear();
     m_cursor.reposition(-1, 0);
+}
+
+void Table::dropRows()
+{
+    forgetRows();
     m_mustReopen = true;
     notify(DataEvent::DataSetChanged);
 }
