@@ -1,3 +1,6 @@
+// A table component's open and close: the stored table found in the
+// database's folder and read, an index chosen for its order, the declared
+// fields bound to the stored columns, and its readers told.
 #include "Table.h"
 
 #include "AsciiCase.h"
@@ -116,7 +119,7 @@ void Table::open()
         m_filtered = false;
         m_filter.reset();
         m_filterText.clear();
-        readFacts();
+        readWhole();
         m_cursor.first();
     } catch (...) {
         close();
@@ -230,72 +233,6 @@ Field* Table::findField(std::string_view name) const
         if (text::equalsIgnoringAsciiCase(f->fieldName(), name))
             return f.get();
     return nullptr;
-}
-
-void Table::first()
-{
-    m_owner.check(m_name.c_str());
-    m_cursor.first();
-    notify(DataEvent::DataSetChanged);
-}
-
-void Table::last()
-{
-    m_owner.check(m_name.c_str());
-    m_cursor.last();
-    notify(DataEvent::DataSetChanged);
-}
-
-int Table::moveBy(int n)
-{
-    m_owner.check(m_name.c_str());
-    const int moved = m_cursor.moveBy(n);
-    if (moved != 0)
-        notify(DataEvent::Scrolled);
-    return moved;
-}
-
-void Table::moveTo(int position)
-{
-    m_owner.check(m_name.c_str());
-    const int before = m_cursor.current();
-    m_cursor.moveTo(position);
-    if (m_cursor.current() != before)
-        notify(DataEvent::Scrolled);
-}
-
-void Table::setWindowSize(int rows)
-{
-    m_owner.check(m_name.c_str());
-    m_cursor.setWindowSize(rows);
-}
-
-void Table::place(int position, int top)
-{
-    m_owner.check(m_name.c_str());
-    const int before = m_cursor.current();
-    m_cursor.place(position, top);
-    if (m_cursor.current() != before)
-        notify(DataEvent::Scrolled);
-}
-
-void Table::readRowAt(int position)
-{
-    m_owner.check(m_name.c_str());
-    m_paintRow = position;
-}
-
-std::optional<std::size_t> Table::readRecord() const
-{
-    m_owner.check(m_name.c_str());
-    if (!active() || m_cursor.empty())
-        return std::nullopt;
-    if (m_paintRow >= 0) {
-        if (m_paintRow >= m_cursor.count())
-            return std::nullopt; // a row with no job behind it
-        return m_cursor.rows()[static_cast<std::size_t>(m_paintRow)];
-    }
-    return m_cursor.rows()[static_cast<std::size_t>(m_cursor.current())];
 }
 
 } // namespace engine

@@ -156,16 +156,22 @@ private:
     std::vector<Binding> bindFields(const paradox::ParadoxTable& store,
                                     const std::vector<paradox::IndexInfo>& indexes) const;
     void makeFields(const std::vector<Binding>& bindings);
-    void reopen(const std::optional<JobValues>& job, int place);
+    // A read of the rows of a table just opened again: readWhole, or readOnce.
+    using RowsRead = void (Table::*)();
+    void reopen(const std::optional<JobValues>& job, int place, RowsRead readRows);
     std::optional<JobValues> valuesOf(std::size_t record) const;
     int findJob(const JobValues& job) const;
+    void forgetRows();
     void dropRows();
     std::optional<paradox::FamilyLook> lookAtFiles(const std::string& path) const;
     bool quietSinceLastRead(const std::optional<paradox::FamilyLook>& look);
     int positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                              std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const;
+    void refreshRows(RowsRead readRows);
     const FilterExpression* activeFilter() const;
-    void readFacts();
+    bool readAccepted(bool lastTry);
+    void readOnce();
+    void readWhole();
     void takeFacts(RecordFacts& facts, const std::vector<std::uint16_t>* onlyBlocks);
     void rebuildRows();
     std::vector<std::uint8_t> identityOf(std::size_t record) const;
@@ -204,7 +210,6 @@ private:
     // rows are gone and every refresh opens the table again until one binds.
     bool m_mustReopen = false;
     int m_reopens = 0;
-    bool m_readingFacts = false; // readFacts() is running (see there)
     // The look at the files taken before the last whole read, and the
     // refreshes since that did not read.
     std::optional<paradox::FamilyLook> m_lastLook;

@@ -1,6 +1,6 @@
 // A table's refresh: the store read again, the rows taken from it, the
 // cursor put back on its job, and the table opened again when its layout
-// or its indexes changed.
+// or its indexes changed; or, when its files look as they did, no read.
 #include "Table.h"
 
 #include "Database.h"
@@ -13,28 +13,6 @@
 #include <algorithm>
 
 namespace engine {
-
-void Table::reopen(const std::optional<JobValues>& job, int place)
-{
-    // Everything is found first; the table changes only once all of it binds,
-    // so a failing open leaves the last good rows in place.
-    Opened opened = openStore();
-    const int oldPosition = m_cursor.current();
-    adopt(std::move(opened));
-    try {
-        readFacts();
-    } catch (...) {
-        dropRows(); // half-built rows are not shown
-        throw;
-    }
-    const int count = static_cast<int>(m_cursor.rows().size());
-    int position = job ? findJob(*job) : -1;
-    if (position < 0 && count > 0)
-        position = std::clamp(oldPosition, 0, count - 1);
-    m_cursor.reposition(position, place);
-    ++m_reopens;
-    notify(DataEvent::DataSetChanged);
-}
 
 int Table::positionAfterRefresh(const std::vector<std::uint8_t>& orderKey, const std::vector<std::uint8_t>& identity,
                                 std::uint32_t currentRecord, bool hadCurrent, bool keyed, bool layoutChanged) const
@@ -98,6 +76,13 @@ void Table::refresh()
     m_owner.check(m_name.c_str());
     if (!active())
         throw EngineError(m_name + ": Cannot perform this operation on a closed dataset");
+    refreshRows(&Table::readWhole);
+}
+
+// What refresh() does, on an open table: `readRows` reads the rows should
+// the table be opened again (see reopen).
+void Table::refreshRows(RowsRead readRows)
+{
     const int place = m_cursor.placeInWindow();
     const bool hadCurrent = m_cursor.current() >= 0;
     const std::size_t ob = m_layout.orderBytes();
@@ -125,7 +110,7 @@ void Table::refresh()
     if (hadCurrent)
         job = valuesOf(currentRecord);
     if (m_mustReopen) {
-        reopen(job, place);
+        reopen(job, place, readRows);
         return;
     }
 
@@ -137,7 +122,7 @@ void Table::refresh()
     } catch (const LayoutGuard::LayoutMoved&) {
         // The store has read nothing and holds the last good rows, which
         // stay should the new layout not bind.
-        reopen(job, place);
+        reopen(job, place, readRows);
         return;
     } catch (const paradox::ParadoxError& e) {
         throw EngineError(e);
@@ -146,7 +131,7 @@ void Table::refresh()
         // The new layout came between the guard's look and the store's read:
         // the store holds it already, so the rows held are void.
         try {
-            reopen(job, place);
+            reopen(job, place, readRows);
         } catch (...) {
             dropRows();
             throw;
@@ -162,7 +147,7 @@ void Table::refresh()
     // fail, the rows just read stay, in the order they had.
     if (indexesChanged(m_storePath, m_database->opener(), m_store->header(), m_indexes)) {
         try {
-            reopen(job, place);
+            reopen(job, place, readRows);
         } catch (...) {
             notify(DataEvent::DataSetChanged);
             throw;

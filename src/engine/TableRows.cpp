@@ -1,53 +1,56 @@
-// A table's rows: the facts of each record read from the store, put in
-// order and filtered, and a job found again among them.
+// A table's rows: the facts of each record taken from a read of the store's
+// accepted state, and the records put in the order of the table's index;
+// a read that meets a block changed since that state is made again after a
+// refresh.
 #include "Table.h"
 
 #include "EngineError.h"
 #include "ParadoxError.h"
 #include "RecordFacts.h"
 #include "RowKey.h"
-#include "ValueText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace engine {
 
-const FilterExpression* Table::activeFilter() const
+// The facts of every record, from one read of the store's accepted state.
+// A read that meets a block the file no longer holds takes nothing, and
+// returns false, or throws when it was the last try.
+bool Table::readAccepted(bool lastTry)
 {
-    return m_filtered && m_filter ? &*m_filter : nullptr;
+    RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
+    try {
+        m_store->scan(facts);
+        takeFacts(facts, nullptr);
+        return true;
+    } catch (const paradox::StaleBlockError& e) {
+        if (lastTry)
+            throw EngineError(e);
+    } catch (const paradox::ParadoxError& e) {
+        throw EngineError(e);
+    }
+    return false;
 }
 
-// The facts of every record, from one read of the store's accepted state.
-// When the file moved on since that state was taken, the table is refreshed
-// (which takes the facts of the new state as it reads it) and read again.
-void Table::readFacts()
+void Table::readOnce()
+{
+    readAccepted(true);
+}
+
+// Every record's facts, from a read of the store's accepted state. When the
+// file moved on since that state was taken, the table is refreshed (the
+// store reads the new state, the cursor is put back on its job and the
+// readers are told) and read again. Should that refresh open the table
+// again, it reads the new layout's rows with readOnce, which never refreshes:
+// a writer restructuring without pause cannot make the calls nest without end.
+void Table::readWhole()
 {
     m_owner.check(m_name.c_str());
-    // The refresh may open the table again (a restructure), which reads the
-    // facts in turn; that inner read does not refresh again, so a writer
-    // restructuring without pause cannot make the calls nest without end.
-    const bool outer = !m_readingFacts;
-    m_readingFacts = true;
-    struct Done {
-        Table& t;
-        bool outer;
-        ~Done() { if (outer) t.m_readingFacts = false; }
-    } done{*this, outer};
-    for (int attempt = 0;; ++attempt) {
-        RecordFacts facts(*m_store, m_layout, m_fields, activeFilter());
-        try {
-            m_store->scan(facts);
-            takeFacts(facts, nullptr);
-            return;
-        } catch (const paradox::StaleBlockError& e) {
-            if (!outer || attempt + 1 >= std::max(1, m_readOptions.attempts))
-                throw EngineError(e);
-        } catch (const paradox::ParadoxError& e) {
-            throw EngineError(e);
-        }
-        refresh();
-    }
+    const int attempts = std::max(1, m_readOptions.attempts);
+    for (int attempt = 1; !readAccepted(attempt >= attempts); ++attempt)
+        refreshRows(&Table::readOnce);
 }
 
 // Takes the facts of a new state and puts the records in order. With
@@ -112,108 +115,6 @@ std::vector<std::uint8_t> Table::identityOf(std::size_t record) const
     std::vector<std::uint8_t> identity(sizeof digest);
     std::memcpy(identity.data(), &digest, sizeof digest);
     return identity;
-}
-
-std::optional<Table::JobValues> Table::valuesOf(std::size_t record) const
-{
-    // A keyed table knows a job by its primary key; one without a key only by
-    // its values, of which the declared ones that are not memos are taken.
-    JobValues job;
-    const auto& header = m_store->header();
-    if (header.kind == paradox::FileKind::KeyedTable)
-        for (std::size_t f = 0; f < header.keyFieldCount && f < header.fields.size(); ++f)
-            job.fields.push_back(header.fields[f].name);
-    else
-        for (const auto& field : m_fields)
-            if (field->kind() != DeclaredKind::Memo)
-                job.fields.push_back(field->fieldName());
-    try {
-        for (const auto& name : job.fields)
-            job.values.push_back(paradox::valueText(m_store->value(record, static_cast<std::size_t>(m_store->fieldIndex(name)))));
-    } catch (const std::exception&) {
-        return std::nullopt; // a value that cannot be read: the job is found by its place instead
-    }
-    return job;
-}
-
-int Table::findJob(const JobValues& job) const
-{
-    std::vector<int> columns;
-    for (const auto& name : job.fields) {
-        const int c = m_store->fieldIndex(name);
-        if (c < 0)
-            return -1;
-        columns.push_back(c);
-    }
-    const auto& rows = m_cursor.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        bool same = true;
-        for (std::size_t k = 0; k < columns.size() && same; ++k) {
-            try {
-                same = paradox::valueText(m_store->value(rows[i], static_cast<std::size_t>(columns[k]))) == job.values[k];
-            } catch (const std::exception&) {
-                same = false;
-            }
-        }
-        if (same)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void Table::dropRows()
-{
-    m_keys.clear();
-    m_passes.clear();
-    m_identities.clear();
-    m_order.clear();
-    m_cursor.mutableRows().clear();
-    m_cursor.reposition(-1, 0);
-    m_mustReopen = true;
-    notify(DataEvent::DataSetChanged);
-}
-
-void Table::setFilter(const std::string& text)
-{
-    m_owner.check(m_name.c_str());
-    if (!active()) {
-        m_filterText = text;
-        return;
-    }
-    // The same condition again selects the same rows: nothing to read, but
-    // the cursor goes back to the first of them as after any filter change.
-    if (m_filter && text == m_filterText) {
-        if (m_filtered)
-            first();
-        return;
-    }
-    m_filter = FilterExpression::parse(text, m_filterFields);
-    m_filterText = text;
-    if (m_filtered) {
-        readFacts();
-        first();
-    }
-}
-
-void Table::setFiltered(bool on)
-{
-    m_owner.check(m_name.c_str());
-    const bool was = m_filtered;
-    m_filtered = on;
-    if (!active())
-        return;
-    bool parsed = false;
-    if (on && !m_filter && !m_filterText.empty()) {
-        m_filter = FilterExpression::parse(m_filterText, m_filterFields);
-        parsed = true;
-    }
-    // Switched to what it already was: the rows held are those rows.
-    if (was == on && !parsed) {
-        first();
-        return;
-    }
-    readFacts();
-    first();
 }
 
 } // namespace engine

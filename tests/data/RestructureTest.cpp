@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace datatest {
 namespace {
@@ -208,6 +209,67 @@ TEST_F(Restructure, AnUnchangedRefreshReadsTheTableOnceAndListsTheFolderOnce)
         EXPECT_EQ(current(table, "OrderNo"), "TM04");
     }
     m_folder.opener.onOpen = nullptr;
+}
+
+TEST_F(Restructure, ANewLayoutEditedWhileItsRowsAreReadIsFollowedAndKeepsTheJob)
+{
+    // The order program restructures the table, then marks TM02 invoiced
+    // between the open of the new layout and the read of its rows: that read
+    // meets a changed block, and the table follows the edit before reading
+    // again. Meanwhile the rows it holds are the old layout's, and nothing
+    // of them may be read through the new one.
+    const auto withoutKey = [](const std::vector<Job>& jobs) {
+        TableSpec spec = smallJobSpec();
+        spec.keyFields = 0;
+        return buildTable(spec, smallJobRows(jobs));
+    };
+    const auto withWiderKey = [](const std::vector<Job>& jobs) {
+        TableSpec spec = smallJobSpec();
+        spec.columns.insert(spec.columns.begin(), ColumnSpec{"Branch", FieldType::Alpha, 20});
+        spec.keyFields = 2;
+        std::vector<Row> rows = smallJobRows(jobs);
+        for (auto& r : rows)
+            r.insert(r.begin(), std::string("Tarrow"));
+        return buildTable(spec, rows);
+    };
+    struct Case {
+        const char* what;
+        std::function<TableFiles(const std::vector<Job>&)> files;
+    };
+    const Case cases[] = {
+        {"a layout without a primary key", withoutKey},
+        {"a wider primary key", withWiderKey},
+    };
+    engine::Table& table = m_open.table;
+    const std::string path = m_folder.pathOf("OrderHead.DB");
+    std::vector<Job> edited = someJobs();
+    edited[1].invoiced = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.put("OrderHead", buildTable(smallJobSpec(), smallJobRows(someJobs())));
+        table.refresh();
+        table.moveTo(2);
+        ASSERT_EQ(current(table, "OrderNo"), "TM04");
+        const int reopens = table.reopens();
+        // The new layout is opened, then its index files are looked at; the
+        // table's next open is the read of its rows.
+        bool indexLookedAt = false;
+        bool edit = true;
+        m_folder.opener.onOpen = [&](const std::string& p) {
+            if (p != path)
+                indexLookedAt = true;
+            else if (indexLookedAt && std::exchange(edit, false))
+                m_folder.put("OrderHead", c.files(edited));
+        };
+        m_folder.put("OrderHead", c.files(someJobs()));
+        EXPECT_NO_THROW(table.refresh());
+        m_folder.opener.onOpen = nullptr;
+        EXPECT_FALSE(edit) << "the edit came after the read it was meant for";
+        EXPECT_EQ(column(table, "OrderNo"), (Names{"TM05", "TM04", "TM01"}));
+        EXPECT_EQ(column(table, "Name"), (Names{"Eyre", "Dunn", "Ashworth"}));
+        EXPECT_EQ(current(table, "OrderNo"), "TM04");
+        EXPECT_EQ(table.reopens(), reopens + 1);
+    }
 }
 
 TEST(RestructureOptions, LookUpsGoOnAcrossALayoutThatBindsAndTheRefreshFailsOnOneThatDoesNot)
