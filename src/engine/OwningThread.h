@@ -19,6 +19,12 @@ namespace engine {
 class OwningThread {
 public:
 #if !defined(NDEBUG) || defined(JOBBOARD_THREAD_CHECKS)
+    OwningThread() = default;
+    // A copy is a new object, which no thread owns yet; an assignment keeps
+    // the owner of the object assigned to.
+    OwningThread(const OwningThread&) {}
+    OwningThread& operator=(const OwningThread&) { return *this; }
+
     void check(const char* what) const
     {
         const std::thread::id me = std::this_thread::get_id();
