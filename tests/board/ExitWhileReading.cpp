@@ -24,9 +24,13 @@
 
 namespace {
 
-// On the heap and never let go: exit() must not destroy what the test
+// On the heap and never let go, held here so that they stay reachable (a
+// leak checker must not count them): exit() must not destroy what the test
 // itself leaves to the thread.
 testsupport::WatchedOpener* g_gate = nullptr;
+boardtest::JobFiles* g_files = nullptr;
+board::ThreadReads* g_reads = nullptr;
+std::atomic<jobdata::TJobsDM*> g_module{nullptr};
 std::filesystem::path* g_folder = nullptr;
 std::atomic<bool> g_readEnded{false};
 std::atomic<bool> g_exitBegun{false};
@@ -53,22 +57,22 @@ int main()
 {
     std::atexit(letTheReadGo);
 
-    auto* files = new boardtest::JobFiles(boardtest::jobsInTurn(20));
-    g_folder = new std::filesystem::path(files->temp().path());
+    g_files = new boardtest::JobFiles(boardtest::jobsInTurn(20));
+    g_folder = new std::filesystem::path(g_files->temp().path());
     g_gate = new testsupport::WatchedOpener;
-    files->opener = g_gate;
-    auto* reads = new board::ThreadReads([](std::function<void()>) {
+    g_files->opener = g_gate;
+    g_reads = new board::ThreadReads([](std::function<void()>) {
         if (g_exitBegun)
             std::fputs("a task was handed to the window after the exit began\n", stderr);
     });
 
     // The module built on the thread, as the program builds it; then a tick's
     // band look-ups, whose read waits.
-    reads->run(
-        [files] {
-            auto* module = new jobdata::TJobsDM(files->settings());
+    g_reads->run(
+        [] {
+            g_module = new jobdata::TJobsDM(g_files->settings());
             g_gate->shut();
-            board::ReloadBandColours(module->OptionsTable);
+            board::ReloadBandColours(g_module.load()->OptionsTable);
             g_readEnded = true;
         },
         [](std::exception_ptr) {});
