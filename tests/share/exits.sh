@@ -41,6 +41,9 @@ write_for() {
     i=$((i + 1))
     sleep 0.5
   done
+  # All five bands again: a board started next shows no colour warning,
+  # which would wait for an answer before the board comes.
+  "${DAY_CLOCK[@]}" "$E2E_TABLES" options "$DATA" 1 2 3 4 5 || fail "writer: options failed"
 }
 
 # Starts the board on a screen of its own, lets it tick through the
