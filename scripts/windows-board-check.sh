@@ -8,15 +8,19 @@
 #   3. the size box from S and from Alt+S, closed by Enter and by Escape;
 #   4. a tick failure (the order table cut short): one box, which closes
 #      itself once the table is whole again; then a double-click ends the
-#      board with exit status 0; the journal's lines for that run;
-#   5. the nightly close at 00:30, exit status 0;
+#      board with exit status 0; the journal's lines for that run, on
+#      standard error and in %PROGRAMDATA%\jobboard\logs\jobboard.log, the
+#      failure and its end also in the event log (which wine only prints:
+#      WINEDEBUG's eventlog channel);
+#   5. the nightly close at 00:30, exit status 0, in the event log;
 #   6. no alias: the "Application Error" box, and exit status 1 after OK;
 #   7. an alias that names a user: the login dialog, given and cancelled;
 #   8. started maximised: the window and its grid fill the screen;
 #   9. started minimised: nothing shows until the first tick;
-#  10. --watch: a crash brings the board back maximised after its pause, a
-#      second watch leaves it alone, a double-click and an end with 1 from
-#      outside end the watch;
+#  10. --watch: a crash brings the board back maximised after its pause (a
+#      warning in the event log), a second watch leaves it alone, a
+#      double-click and an end with 1 from outside end the watch; the
+#      watcher's lines in the log file beside the board's;
 #  11. a data folder whose name has letters outside ASCII.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
@@ -72,6 +76,16 @@ win() { wine "$@" | tr -d '\r'; }
 probe() { win "$probe_exe" "$@" 2>/dev/null; }
 # The Windows form of a path on this machine, through wine's Z: drive.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# What the programs give the event log, wine prints on this channel.
+export WINEDEBUG=${WINEDEBUG:+$WINEDEBUG,}+eventlog
+journal_file=$WINEPREFIX/drive_c/ProgramData/jobboard/logs/jobboard.log
+
+# event_logged NAME KIND TEXT: the run NAME gave the event log an event of
+# KIND (err: error, warn: warning, trace: information) starting with TEXT.
+event_logged() {
+  tr -d '\r' <"$runs/$1.log" | grep -F "$2:eventlog:" | grep -qF "L\"$3"
+}
 
 today=$(date +%F)
 DAY=(faketime -f "@$today 10:00:00")
@@ -210,6 +224,7 @@ wineserver -p 60 >/dev/null 2>&1 || true
 win "$probe_exe" screen >/dev/null || true
 
 step "first tick: geometry"
+rm -rf "$(dirname "$journal_file")"
 t0=$(date +%s%N)
 start_board normal
 wait_until 60 "the board's window" window_says "visible 1"
@@ -306,13 +321,24 @@ for expected in "starting JobBoard.exe *" "the screen is kept awake while the bo
   [ "$found" = 1 ] || fail "no journal line '$expected' in: $journal"
 done
 note "journal: $(grep -c . <<<"$journal") lines, the start, the box opened and closed by itself, the exit"
+# The same lines, with their times, in the log file (Windows line ends).
+[ -s "$journal_file" ] || fail "no log file $journal_file"
+grep -q $'\r$' "$journal_file" || fail "the log file's lines do not end in CR LF"
+diff <(tr -d '\r' <"$journal_file") <(tr -d '\r' <"$runs/normal.log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} jobboard: ') \
+  || fail "the log file differs from the journal on standard error"
+event_logged normal err "failure box opened [reader:" || fail "the failure is not in the event log"
+event_logged normal trace "failure box closed by itself [reader:" || fail "the failure's end is not in the event log"
+event_logged normal trace "starting JobBoard" && fail "a routine line went to the event log"
+note "the same $(grep -c . "$journal_file") lines in $journal_file; the failure and its end in the event log"
 
 step "the nightly close at 00:30"
 start_board nightly faketime -f "@$today 00:30:00"
 status=$(wait_exit 90)
 [ "$status" = 0 ] || fail "the nightly close ended with $status"
 grep -q . "$runs/nightly.rows" 2>/dev/null || note "(closed before a paint of rows)"
-note "closed by itself, exit 0"
+event_logged nightly trace "nightly close" || fail "the nightly close is not in the event log"
+grep -q "jobboard: nightly close" "$journal_file" || fail "the nightly close is not in the log file"
+note "closed by itself, exit 0, in the log file and the event log"
 
 step "no alias: the start-up failure"
 mv "$WINEPREFIX/drive_c/ProgramData/jobboard/aliases.ini" "$runs/aliases.ini.away"
@@ -424,6 +450,10 @@ for expected in "watching the board, process $first" "the board ended with statu
   grep -qxF "$expected" <<<"$journal" || fail "no watcher line '$expected' in: $journal"
 done
 [ "$(grep -c '^starting JobBoard.exe' <<<"$journal")" = 2 ] || fail "not two starts of the board in: $journal"
+event_logged watched warn "the board ended with status 0xC0000005: starting it again" \
+  || fail "the restart is not in the event log"
+grep -q "jobboard: the board ended with status 0xC0000005: starting it again in 10 s" "$journal_file" \
+  || fail "the watcher's restart is not in the log file"
 note "crash (0xC0000005): back maximised after ${back_after}s; a second watch left it alone; a double-click's 0 ends the watch"
 # Ended from outside as taskkill and Task Manager end a program: status 1,
 # as the start-up failure a person answered. Not started again.

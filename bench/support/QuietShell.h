@@ -22,7 +22,7 @@ public:
         std::printf("error (%s): %s\n", failure.cause.c_str(), failure.message.c_str());
     }
     void resolved(const std::string&) override {}
-    void journal(const std::string&) override {}
+    void journal(const std::string&, board::Journal::Weight) override {}
 };
 
 } // namespace bench

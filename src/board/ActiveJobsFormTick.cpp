@@ -84,7 +84,7 @@ void TActiveJobsForm::tickFailed(std::exception_ptr failure)
 
 void TActiveJobsForm::nightlyClose(const std::string& why)
 {
-    m_shell.journal("nightly close" + why);
+    m_shell.journal("nightly close" + why, Journal::Weight::Notice);
     JobsGridDblClick();
 }
 

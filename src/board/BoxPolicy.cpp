@@ -21,7 +21,8 @@ void BoxPolicy::run(const std::string& caption, const std::string& text, BoxHost
         mine = id;
         m_open.push_back({id, kind, identity, cause, text, std::nullopt});
         if (failure)
-            journal("failure box opened [" + identity + "]: " + (caption == m_title ? "" : caption + ": ") + text);
+            journal("failure box opened [" + identity + "]: " + (caption == m_title ? "" : caption + ": ") + text,
+                    Journal::Weight::Failure);
     });
     if (!opened)
         return;
@@ -30,19 +31,19 @@ void BoxPolicy::run(const std::string& caption, const std::string& text, BoxHost
         return;
     if (failure) {
         if (!it->closing)
-            journal("failure box answered [" + identity + "]");
+            journal("failure box answered [" + identity + "]", Journal::Weight::Notice);
         else if (*it->closing == Closing::CauseGone)
-            journal("failure box closed by itself [" + identity + "]: the cause has gone");
+            journal("failure box closed by itself [" + identity + "]: the cause has gone", Journal::Weight::Notice);
         else
             journal("failure box closed as the board ends [" + identity + "]");
     }
     m_open.erase(it);
 }
 
-void BoxPolicy::journal(const std::string& event) const
+void BoxPolicy::journal(const std::string& event, Journal::Weight weight) const
 {
     if (m_journal)
-        m_journal->write(event);
+        m_journal->write(event, weight);
 }
 
 void BoxPolicy::close(const std::vector<BoxHost::Id>& boxes, Closing why)

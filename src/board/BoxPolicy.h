@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxHost.h"
+#include "Journal.h"
 
 #include <cstdint>
 #include <exception>
@@ -10,7 +11,7 @@
 
 namespace board {
 
-class Journal;
+
 
 // Which boxes the program shows, with what text, and when they close: one
 // box per failure while it repeats, showing the latest wording, closing
@@ -73,7 +74,7 @@ private:
     void run(const std::string& caption, const std::string& text, BoxHost::Kind kind, const std::string& identity,
              const std::string& cause);
     void close(const std::vector<BoxHost::Id>& boxes, Closing why);
-    void journal(const std::string& event) const;
+    void journal(const std::string& event, Journal::Weight weight = Journal::Weight::Routine) const;
 
     BoxHost& m_host;
     const Journal* m_journal = nullptr;

@@ -9,18 +9,6 @@
 
 namespace board {
 
-namespace {
-
-// One write per line, so that lines of two threads never interleave.
-void toStandardError(const std::string& line)
-{
-    const std::string whole = line + '\n';
-    std::fwrite(whole.data(), 1, whole.size(), stderr);
-    std::fflush(stderr);
-}
-
-} // namespace
-
 Journal::Journal()
     : m_ownClock(std::make_unique<SystemClock>())
     , m_clock(m_ownClock.get())
@@ -28,15 +16,31 @@ Journal::Journal()
 {
 }
 
-Journal::Journal(const Clock& clock, Sink sink)
+Journal::Journal(Sink sink, Notices notices)
+    : m_ownClock(std::make_unique<SystemClock>())
+    , m_clock(m_ownClock.get())
+    , m_sink(std::move(sink))
+    , m_notices(std::move(notices))
+{
+}
+
+Journal::Journal(const Clock& clock, Sink sink, Notices notices)
     : m_clock(&clock)
     , m_sink(std::move(sink))
+    , m_notices(std::move(notices))
 {
+}
+
+void Journal::toStandardError(const std::string& line)
+{
+    const std::string whole = line + '\n';
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+    std::fflush(stderr);
 }
 
 Journal::~Journal() = default;
 
-void Journal::write(const std::string& event) const
+void Journal::write(const std::string& event, Weight weight) const
 {
     std::vector<std::string_view> parts = text::splitLines(event);
     if (parts.size() > 1 && parts.back().empty())
@@ -45,6 +49,8 @@ void Journal::write(const std::string& event) const
     for (std::size_t i = 0; i < parts.size(); ++i)
         line.append(i ? " / " : "").append(parts[i]);
     m_sink(line);
+    if (weight != Weight::Routine && m_notices)
+        m_notices(weight, line.substr(line.find(" jobboard: ") + 11));
 }
 
 } // namespace board

@@ -60,9 +60,9 @@ Program::~Program()
     m_boxes.setJournal(nullptr);
 }
 
-void Program::journal(const std::string& event)
+void Program::journal(const std::string& event, Journal::Weight weight)
 {
-    m_journal->write(event);
+    m_journal->write(event, weight);
 }
 
 // Where the board reads its jobs, once it has opened them.
@@ -241,7 +241,8 @@ int Program::shutDown()
     // data module, which therefore cannot be destroyed: the process ends as
     // it would have, without it.
     if (form && form->readsOut()) {
-        journal("a read of the jobs has not answered: the process ends without letting go of the data");
+        journal("a read of the jobs has not answered: the process ends without letting go of the data",
+                Journal::Weight::Failure);
         m_platform.endProcessNow(exit(m_status));
     }
     // Nothing is out: the reads thread ends, and the window's thread lets go

@@ -87,7 +87,7 @@ public:
     bool applicationMinimized() const override;
     void reportError(const FailureReport& failure) override;
     void resolved(const std::string& cause) override;
-    void journal(const std::string& event) override;
+    void journal(const std::string& event, Journal::Weight weight = Journal::Weight::Routine) override;
 
 private:
     bool createTheBoard();

@@ -18,9 +18,10 @@ RestartRule::Decision RestartRule::ended(std::uint32_t status, Time at)
     while (!m_starts.empty() && m_starts.front() <= next - window)
         m_starts.pop_front();
     if (static_cast<int>(m_starts.size()) >= maxStarts)
-        return {false, end + ": started " + std::to_string(m_starts.size()) +
-                           " times in 10 minutes, not starting it again"};
-    return {true, end + ": starting it again in " + std::to_string(pause.count()) + " s"};
+        return {false,
+                end + ": started " + std::to_string(m_starts.size()) + " times in 10 minutes, not starting it again",
+                Journal::Weight::Failure};
+    return {true, end + ": starting it again in " + std::to_string(pause.count()) + " s", Journal::Weight::Warning};
 }
 
 std::string exitStatusText(std::uint32_t status)

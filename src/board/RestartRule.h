@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Journal.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -27,6 +29,9 @@ public:
         bool startAgain = false;
         // The end and what follows from it, as the journal says it.
         std::string journalLine;
+        // How much it matters: a crash followed by a start is a warning, one
+        // that is not started again a failure.
+        Journal::Weight weight = Journal::Weight::Routine;
     };
 
     // The board was started at `at`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FailureReport.h"
+#include "Journal.h"
 
 #include <string>
 
@@ -27,7 +28,7 @@ public:
     virtual void reportError(const FailureReport& failure) = 0;
     virtual void resolved(const std::string& cause) = 0;
     // An event of the board's day worth a line in the program's journal.
-    virtual void journal(const std::string& event) = 0;
+    virtual void journal(const std::string& event, Journal::Weight weight = Journal::Weight::Routine) = 0;
 };
 
 } // namespace board

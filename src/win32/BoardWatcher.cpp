@@ -80,7 +80,8 @@ int BoardWatcher::run()
         m_rule.started(std::chrono::steady_clock::now());
         if (!CreateProcessW(m_boardPath.c_str(), commandLine.data(), nullptr, nullptr, m_inheritHandles, 0, nullptr,
                             nullptr, &startup, &board)) {
-            m_journal.write("the board could not be started: " + systemMessage(GetLastError()));
+            m_journal.write("the board could not be started: " + systemMessage(GetLastError()),
+                           board::Journal::Weight::Failure);
             return 2;
         }
         CloseHandle(board.hThread);
@@ -94,7 +95,7 @@ int BoardWatcher::run()
             return 0;
         }
         const board::RestartRule::Decision decision = m_rule.ended(status, std::chrono::steady_clock::now());
-        m_journal.write(decision.journalLine);
+        m_journal.write(decision.journalLine, decision.weight);
         if (!decision.startAgain)
             return static_cast<int>(status);
         if (!waitFor(nullptr, static_cast<DWORD>(std::chrono::milliseconds(board::RestartRule::pause).count()))) {

@@ -17,9 +17,9 @@ board::Rgb windowsColour(int role)
 } // namespace
 
 Win32Shell::Win32Shell(const std::string& executablePath, const board::ShowStateSource& showState,
-                       const board::Clock* clock)
+                       const board::Clock* clock, const board::Journal* journal)
     : m_clock(clock)
-    , m_program(*this, m_boxes, executablePath, showState.requested())
+    , m_program(*this, m_boxes, executablePath, showState.requested(), journal)
 {
     board::setSystemColourSource(&windowsColour);
     // A failure that escapes a window's handler is shown in the error box and

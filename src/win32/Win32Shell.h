@@ -24,8 +24,10 @@ namespace win32 {
 class Win32Shell final : public board::ProgramPlatform {
 public:
     // `clock`: the board's clock; the system's local clock when none is given.
+    // `journal`: where the board's day is written; standard error when none
+    // is given.
     Win32Shell(const std::string& executablePath, const board::ShowStateSource& showState,
-               const board::Clock* clock = nullptr);
+               const board::Clock* clock = nullptr, const board::Journal* journal = nullptr);
     ~Win32Shell() override;
     Win32Shell(const Win32Shell&) = delete;
     Win32Shell& operator=(const Win32Shell&) = delete;

@@ -10,6 +10,7 @@
 #include "PlatformInit.h"
 #include "ShowState.h"
 #include "Win32Shell.h"
+#include "WindowsJournal.h"
 
 #include <shellapi.h>
 #include <windows.h>
@@ -47,13 +48,13 @@ bool watchAsked()
 int main()
 {
     const std::wstring path = executablePath();
+    const win32::WindowsJournal journal;
     if (watchAsked()) {
-        const board::Journal journal;
-        win32::BoardWatcher watcher(path, journal);
+        win32::BoardWatcher watcher(path, journal.journal());
         return watcher.run();
     }
     board::PlatformInit platform;
     const board::SystemShowState showState;
-    win32::Win32Shell shell(paradox::utf8FromWide(path), showState);
+    win32::Win32Shell shell(paradox::utf8FromWide(path), showState, nullptr, &journal.journal());
     return shell.run();
 }

@@ -157,7 +157,10 @@ TEST(BoxPolicy, AFailuresBoxIsJournalledAsItOpensAndAsItEnds)
 {
     testsupport::SettableClock clock(testsupport::at(9, 30, 5, 250));
     std::vector<std::string> lines;
-    const board::Journal journal(clock, [&](const std::string& line) { lines.push_back(line); });
+    std::vector<std::pair<board::Journal::Weight, std::string>> notices;
+    const board::Journal journal(
+        clock, [&](const std::string& line) { lines.push_back(line); },
+        [&](board::Journal::Weight weight, const std::string& event) { notices.emplace_back(weight, event); });
     FakeBoxes host;
     board::BoxPolicy boxes(host);
     boxes.setTitle("Jobboard");
@@ -191,6 +194,16 @@ TEST(BoxPolicy, AFailuresBoxIsJournalledAsItOpensAndAsItEnds)
         "2024-01-15 09:30:10.000 jobboard: failure box closed as the board ends [text:Gone]",
     };
     EXPECT_EQ(lines, expected);
+
+    // The system's event log is given the failures and how they ended, without
+    // the time; a box closed only because the board ends is routine.
+    using W = board::Journal::Weight;
+    ASSERT_EQ(notices.size(), 7u);
+    EXPECT_EQ(notices[0], std::make_pair(W::Failure, expected[0].substr(24 + 10)));
+    EXPECT_EQ(notices[1].first, W::Notice);
+    EXPECT_EQ(notices[1].second, "failure box closed by itself [reader:locked:/data/OrderHead.DB]: the cause has gone");
+    EXPECT_EQ(notices[3], std::make_pair(W::Notice, std::string("failure box answered [text:Unknown failure]")));
+    EXPECT_EQ(notices[6], std::make_pair(W::Failure, std::string("failure box opened [text:Gone]: Gone.")));
 }
 
 } // namespace

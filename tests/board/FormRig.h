@@ -150,7 +150,7 @@ public:
         errors.push_back(failure);
     }
     void resolved(const std::string& cause) override { calls.push_back("resolved:" + cause); }
-    void journal(const std::string& event) override { journalled.push_back(event); }
+    void journal(const std::string& event, board::Journal::Weight) override { journalled.push_back(event); }
     std::vector<std::string> journalled;
     int count(const std::string& call) const
     {

@@ -35,6 +35,8 @@ TEST(RestartRule, OnlyACrashStartsTheBoardAgain)
         const RestartRule::Decision d = rule.ended(c.status, t0 + seconds(3600));
         EXPECT_EQ(d.startAgain, c.startAgain) << c.status;
         EXPECT_EQ(d.journalLine, c.line);
+        // A restart after a crash is worth a warning in the system's log.
+        EXPECT_EQ(d.weight, c.startAgain ? board::Journal::Weight::Warning : board::Journal::Weight::Routine);
     }
 }
 
@@ -52,6 +54,7 @@ TEST(RestartRule, FiveStartsInTenMinutesAreTheMost)
         const RestartRule::Decision d = rule.ended(3, now);
         if (!d.startAgain) {
             EXPECT_EQ(d.journalLine, "the board ended with status 3: started 5 times in 10 minutes, not starting it again");
+            EXPECT_EQ(d.weight, board::Journal::Weight::Failure);
             break;
         }
         ASSERT_LT(starts, 5) << "a sixth start within ten minutes";

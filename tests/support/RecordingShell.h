@@ -22,7 +22,7 @@ public:
     bool applicationMinimized() const override;
     void reportError(const board::FailureReport& failure) override;
     void resolved(const std::string& cause) override;
-    void journal(const std::string& event) override { journalled.push_back(event); }
+    void journal(const std::string& event, board::Journal::Weight) override { journalled.push_back(event); }
 
     // Runs inside information(), while the box would be open.
     std::function<void(const QString& text)> whileBoxOpen;
