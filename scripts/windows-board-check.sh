@@ -21,7 +21,10 @@
 #      warning in the event log), a second watch leaves it alone, a
 #      double-click and an end with 1 from outside end the watch; the
 #      watcher's lines in the log file beside the board's;
-#  11. a data folder whose name has letters outside ASCII.
+#  11. a data folder whose name has letters outside ASCII;
+#  12. at 150 % (144 pixels per inch) on a 3840 x 2160 screen: the board
+#      built larger by the height of a "0" in its font at that resolution,
+#      centred, with the same rows.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
 # where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe.
@@ -212,6 +215,14 @@ step "demo database"
 # leave the board no window system: it starts anew here, on this screen.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+# The design's 96 pixels per inch (the last check sets 144, and a run that
+# failed may have left it).
+set_dpi() {
+  win reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  win reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  wineserver -w 2>/dev/null || true
+}
+set_dpi 96
 # No window manager runs on this screen: wine places the windows itself, as
 # Windows does, rather than leave them to a manager that never answers.
 win reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
@@ -487,6 +498,43 @@ common=$(($(grep -c . "$reference") < lines ? $(grep -c . "$reference") : lines)
 diff -u <(normalise_rows "$reference" "$common") <(normalise_rows "$runs/windows.rows" "$common") >"$runs/rows.diff" \
   || { head -20 "$runs/rows.diff" >&2; fail "the Windows board's rows differ from $what's"; }
 note "rows: the Windows board shows what $what shows, row by row ($common rows; it shows $lines, $what $(grep -c . "$reference"))"
+
+step "at 150 % on a 3840 x 2160 screen"
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+Xvfb "$display" -screen 0 3840x2160x24 -nolisten tcp >>"$runs/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+set_dpi 144
+write_alias "$data"
+start_board dpi
+wait_first_tick
+wait_until 30 "the rows" test -s "$runs/dpi.rows"
+sleep 6
+probe window >"$runs/dpi.txt"
+scaled=$(journal_of dpi | sed -n 's/^the screen has 144 pixels per inch: the board is \([0-9]*\) x \([0-9]*\), its rows. font \([0-9]*\) pixels high$/\1 \2 \3/p')
+[ -n "$scaled" ] || fail "the board did not see 144 pixels per inch: $(journal_of dpi)"
+read -r dpi_w dpi_h dpi_font <<<"$scaled"
+# As large as the window's font at 144 pixels per inch makes it: between
+# 1.4 and 1.7 times the design (the face decides), the rows' font alike.
+python3 -c "import sys; w,h,f=map(int,sys.argv[1:]); sys.exit(0 if 1.4<=w/1384<=1.7 and abs(w/1384-h/1012)<0.01 and 1.35<=f/24<=1.7 else 1)" \
+  "$dpi_w" "$dpi_h" "$dpi_font" || fail "at 144 pixels per inch the board is $dpi_w x $dpi_h, its font $dpi_font"
+expected="rect $(((3840 - dpi_w) / 2)) $(((2160 - dpi_h) / 2)) $dpi_w $dpi_h"
+grep -qx "$expected" "$runs/dpi.txt" || { cat "$runs/dpi.txt" >&2; fail "at 144 pixels per inch not '$expected'"; }
+grep -qx "client $dpi_w $dpi_h" "$runs/dpi.txt" || fail "at 144 pixels per inch the client is not $dpi_w x $dpi_h"
+[ "$(x_geometry)" = "${dpi_w}x${dpi_h}+$(((3840 - dpi_w) / 2))+$(((2160 - dpi_h) / 2))" ] \
+  || fail "on the screen the window is $(x_geometry), not the board's own size (stretched by the system?)"
+import -window root "$runs/dpi.png"
+dpi_rows=$(grep -c . "$runs/dpi.rows")
+common=$((dpi_rows < lines ? dpi_rows : lines))
+diff <(normalise_rows "$runs/windows.rows" "$common") <(normalise_rows "$runs/dpi.rows" "$common") >/dev/null \
+  || fail "at 144 pixels per inch the board shows other rows"
+double_click_board
+[ "$(wait_exit 30)" = 0 ] || fail "the board at 144 pixels per inch did not end with 0"
+set_dpi 96
+note "board ${dpi_w} x ${dpi_h} (designed 1384 x 1012), centred; rows' font $dpi_font pixels (24); $dpi_rows rows shown ($lines at 96), the same rows"
 
 if [ -x "$bin/win32_repaint_bench.exe" ]; then
   step "figures: repaints through GDI (printed, not judged)"

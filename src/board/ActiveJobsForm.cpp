@@ -19,8 +19,12 @@ std::vector<std::string> TActiveJobsForm::designedColumns()
     return jobsGridColumns();
 }
 
+static_assert(BoardGeometry{}.client == TActiveJobsForm::kDesignSize &&
+              BoardGeometry{}.button1 == TActiveJobsForm::kButton1Bounds &&
+              BoardGeometry{}.jobsGrid == TActiveJobsForm::kJobsGridBounds);
+
 TActiveJobsForm::TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellServices& shell,
-                                 jobdata::PendingBindings& bindings, const Clock* clock)
+                                 jobdata::PendingBindings& bindings, const Clock* clock, const BoardGeometry& geometry)
     : JobsGrid(grid)
     , m_window(window)
     , m_shell(shell)
@@ -37,9 +41,9 @@ TActiveJobsForm::TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellService
     // As designed, and never shown: the grid rebinds IncyCB to Incy when the order table opens.
     IncyCB.dataField = "Inscription";
 
-    const FontSpec dataFont{"Tahoma", 24, true};
+    const FontSpec dataFont{"Tahoma", geometry.dataFontHeight, true};
     JobsGrid.setDataFont(dataFont);
-    JobsGrid.setTitleFont({"MS Sans Serif", 24, true});
+    JobsGrid.setTitleFont({"MS Sans Serif", geometry.titleFontHeight, true});
     JobsGrid.setSelected(designedColumns());
     JobsGrid.setLampImages(&LEDImages);
     JobsGrid.setFeed(this);

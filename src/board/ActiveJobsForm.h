@@ -12,6 +12,7 @@
 #include "LampControl.h"
 #include "LampImages.h"
 #include "PictureMaker.h"
+#include "ResolutionScaling.h"
 #include "RowsTranscript.h"
 
 #include <array>
@@ -45,9 +46,10 @@ public:
     // Builds the board from its design: the grid (made by the window) set up,
     // the lamps and the grid's reads waiting in `bindings` for
     // "JobsDM.JobsDS", the timer started; then FormCreate runs. The window
-    // stays hidden.
+    // stays hidden. `geometry`: the design as scaled to the display's
+    // resolution, which the window was built to; its fonts are the grid's.
     TActiveJobsForm(BoardWindow& window, DBGrid& grid, ShellServices& shell, jobdata::PendingBindings& bindings,
-                    const Clock* clock = nullptr);
+                    const Clock* clock = nullptr, const BoardGeometry& geometry = {});
     ~TActiveJobsForm() override;
     TActiveJobsForm(const TActiveJobsForm&) = delete;
     TActiveJobsForm& operator=(const TActiveJobsForm&) = delete;

@@ -3,6 +3,7 @@
 #include "BoxText.h"
 #include "MessagePump.h"
 #include "NativePath.h"
+#include "ScreenScale.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -12,11 +13,12 @@ namespace win32 {
 namespace {
 
 const wchar_t* const kClassName = L"JobBoardBox";
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMinimumWidth = 150;
+// The box's layout at 96 pixels per inch, scaled to the screen's.
+int margin() { return forScreen(12); }
+int iconSize() { return forScreen(32); }
+int buttonWidth() { return forScreen(75); }
+int buttonHeight() { return forScreen(23); }
+int minimumWidth() { return forScreen(150); }
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
@@ -46,7 +48,7 @@ struct Win32BoxHost::Box {
             PAINTSTRUCT ps;
             const HDC dc = BeginPaint(m_hwnd, &ps);
             if (kind == Kind::Error)
-                DrawIconEx(dc, kMargin, kMargin, LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), kIconSize, kIconSize, 0,
+                DrawIconEx(dc, margin(), margin(), LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), iconSize(), iconSize(), 0,
                            nullptr, DI_NORMAL); // IDI_HAND: the stop icon
             EndPaint(m_hwnd, &ps);
             result = 0;
@@ -96,17 +98,17 @@ void Win32BoxHost::layOut(Box& box, const std::string& text) const
     const int textHeight = lineHeight * static_cast<int>(std::max<std::size_t>(1, lines.size()));
     textWidth += 2; // room for the static control's own rounding, so it never breaks a line again
 
-    const int textLeft = kMargin + (box.kind == Kind::Error ? kIconSize + kMargin : 0);
-    const int top = box.kind == Kind::Error && textHeight < kIconSize ? kMargin + (kIconSize - textHeight) / 2 : kMargin;
-    const int bodyBottom = std::max(top + textHeight, box.kind == Kind::Error ? kMargin + kIconSize : 0);
-    const int clientWidth = std::max({textLeft + textWidth + kMargin, kButtonWidth + 2 * kMargin, kMinimumWidth});
-    const int buttonTop = bodyBottom + kMargin;
-    const int clientHeight = buttonTop + kButtonHeight + kMargin;
+    const int textLeft = margin() + (box.kind == Kind::Error ? iconSize() + margin() : 0);
+    const int top = box.kind == Kind::Error && textHeight < iconSize() ? margin() + (iconSize() - textHeight) / 2 : margin();
+    const int bodyBottom = std::max(top + textHeight, box.kind == Kind::Error ? margin() + iconSize() : 0);
+    const int clientWidth = std::max({textLeft + textWidth + margin(), buttonWidth() + 2 * margin(), minimumWidth()});
+    const int buttonTop = bodyBottom + margin();
+    const int clientHeight = buttonTop + buttonHeight() + margin();
 
     const std::wstring wide = paradox::wideFromUtf8(shown);
     SetWindowTextW(box.text, wide.c_str());
     MoveWindow(box.text, textLeft, top, textWidth, textHeight, TRUE);
-    MoveWindow(box.ok, (clientWidth - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight, TRUE);
+    MoveWindow(box.ok, (clientWidth - buttonWidth()) / 2, buttonTop, buttonWidth(), buttonHeight(), TRUE);
 
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
@@ -143,7 +145,7 @@ void Win32BoxHost::run(const std::string& caption, const std::string& text, Kind
     box.text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 10, 10,
                                box.m_hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     box.ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
-                             kButtonWidth, kButtonHeight, box.m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+                             buttonWidth(), buttonHeight(), box.m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(box.text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(box.ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -1,6 +1,8 @@
 #include "Win32FormWindow.h"
 
 #include "Colour.h"
+#include "ResolutionScaling.h"
+#include "ScreenScale.h"
 #include "ShellServices.h"
 
 #include <stdexcept>
@@ -29,6 +31,30 @@ bool screenOf(HWND window, RECT& screen)
     return true;
 }
 
+HFONT windowFont(int height)
+{
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+// The design scaled to the screen's resolution, measured in the window's font.
+board::BoardGeometry screenGeometry()
+{
+    const HDC screen = GetDC(nullptr);
+    const board::BoardGeometry geometry =
+        board::BoardGeometry::forResolution(screenPixelsPerInch(), [screen](int height) {
+            const HFONT font = windowFont(height);
+            const HGDIOBJ old = SelectObject(screen, font);
+            SIZE zero{};
+            GetTextExtentPoint32W(screen, L"0", 1, &zero);
+            SelectObject(screen, old);
+            DeleteObject(font);
+            return static_cast<int>(zero.cy);
+        });
+    ReleaseDC(nullptr, screen);
+    return geometry;
+}
+
 board::Rect toRect(const RECT& r)
 {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
@@ -43,27 +69,31 @@ Win32FormWindow::Win32FormWindow(board::ShellServices& shell, jobdata::PendingBi
 {
     using Form = board::TActiveJobsForm;
     registerWindowClass(kClassName, &ownedWindowProc<Win32FormWindow>, 0);
-    // Borderless: the window is all client area, at the designed size.
-    CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN,
-                    0, 0, Form::kDesignSize.width, Form::kDesignSize.height, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);
+    const board::BoardGeometry geometry = screenGeometry();
+    // Borderless: the window is all client area, at the designed size (as
+    // scaled to the screen).
+    CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN, 0, 0, geometry.client.width,
+                    geometry.client.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!m_hwnd)
         throw std::runtime_error("Error creating window");
 
     // The button, then the grid above it.
-    m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-    const board::Rect b = Form::kButton1Bounds;
+    m_font = windowFont(geometry.windowFontHeight);
+    const board::Rect b = geometry.button1;
     m_button1 = CreateWindowExW(0, L"BUTTON", L"&Screen Size",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON, b.left, b.top,
                                 b.width, b.height, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButton1Id)),
                                 GetModuleHandleW(nullptr), nullptr);
     SendMessageW(m_button1, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    m_grid = std::make_unique<Win32GridWindow>(m_hwnd, Form::kJobsGridBounds);
+    m_grid = std::make_unique<Win32GridWindow>(m_hwnd, geometry.jobsGrid);
     SetWindowPos(m_grid->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_focus = m_grid->hwnd();
 
-    m_form = std::make_unique<Form>(*this, m_grid->grid(), shell, bindings, clock);
+    if (screenPixelsPerInch() != board::BoardGeometry::kDesignedPixelsPerInch)
+        shell.journal("the screen has " + std::to_string(screenPixelsPerInch()) + " pixels per inch: the board is " +
+                      std::to_string(geometry.client.width) + " x " + std::to_string(geometry.client.height) +
+                      ", its rows' font " + std::to_string(geometry.dataFontHeight) + " pixels high");
+    m_form = std::make_unique<Form>(*this, m_grid->grid(), shell, bindings, clock, geometry);
 }
 
 Win32FormWindow::~Win32FormWindow()

@@ -3,6 +3,7 @@
 #include "GdiFonts.h"
 #include "MessagePump.h"
 #include "NativePath.h"
+#include "ScreenScale.h"
 #include "WindowClass.h"
 
 #include <vector>
@@ -63,7 +64,8 @@ std::optional<engine::Login> askLogin(const std::string& databaseName)
     const HFONT font = fonts.font(spec);
     const int line = fonts.height(spec) + 10;
 
-    constexpr int width = 300, labelWidth = 80, margin = 12;
+    const int width = forScreen(300), labelWidth = forScreen(80), margin = forScreen(12);
+    const int buttonWidth = forScreen(75), buttonHeight = forScreen(23), gap = forScreen(6);
     const int height = margin * 3 + line * 4;
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
@@ -92,9 +94,11 @@ std::optional<engine::Login> askLogin(const std::string& databaseName)
     add(L"STATIC", L"&Password:", SS_LEFT, margin, margin + 2 * line + 3, labelWidth, line - 6, 0);
     const HWND password = add(L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD,
                               margin + labelWidth, margin + 2 * line, editWidth, line - 4, kPasswordId);
-    const int buttonsTop = height - margin - 23;
-    add(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, width - margin - 2 * 75 - 6, buttonsTop, 75, 23, IDOK);
-    add(L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, width - margin - 75, buttonsTop, 75, 23, IDCANCEL);
+    const int buttonsTop = height - margin - buttonHeight;
+    add(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, width - margin - 2 * buttonWidth - gap, buttonsTop, buttonWidth,
+        buttonHeight, IDOK);
+    add(L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, width - margin - buttonWidth, buttonsTop, buttonWidth,
+        buttonHeight, IDCANCEL);
 
     MessagePump::addDialog(login.m_hwnd);
     ShowWindow(login.m_hwnd, SW_SHOW);
