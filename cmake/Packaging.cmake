@@ -61,6 +61,13 @@ install(FILES ${JOBBOARD_STAGE_DIR}/jobdb.1.gz DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${JOBBOARD_PACKAGING_DIR}/aliases.ini DESTINATION ${JOBBOARD_XDG_DIR}/jobboard)
 install(FILES ${JOBBOARD_PACKAGING_DIR}/copyright ${JOBBOARD_STAGE_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/jobboard)
+# The user's documents: README.md with the two documents it points a wall PC's
+# administrator to, kept in docs/ beside it so that its links to them hold.
+# The developers' documents (the reader, the tests, the layout, the Windows
+# build) stay in the source tree.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/jobboard)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/running.md ${CMAKE_SOURCE_DIR}/docs/jobdb.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/jobboard/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME jobboard)

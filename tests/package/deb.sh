@@ -41,7 +41,9 @@ for file in usr/bin/jobboard usr/bin/jobdb \
   usr/lib/systemd/user/jobboard.service usr/lib/systemd/user/jobboard.timer \
   etc/xdg/autostart/jobboard.desktop etc/xdg/jobboard/aliases.ini \
   usr/share/man/man1/jobboard.1.gz usr/share/man/man1/jobdb.1.gz \
-  usr/share/doc/jobboard/copyright usr/share/doc/jobboard/changelog.gz; do
+  usr/share/doc/jobboard/copyright usr/share/doc/jobboard/changelog.gz \
+  usr/share/doc/jobboard/README.md usr/share/doc/jobboard/docs/running.md \
+  usr/share/doc/jobboard/docs/jobdb.md; do
   [ -f "$ROOT/$file" ] || fail "the package lacks /$file"
 done
 [ -x "$ROOT/usr/bin/jobboard" ] && [ -x "$ROOT/usr/bin/jobdb" ] || fail "the programs are not executable"
@@ -82,8 +84,14 @@ for program in jobboard jobdb; do
   if grep -Eq '\.symtab|\.comment' <<<"$sections"; then fail "$program is not stripped"; fi
 done
 for page in jobboard jobdb; do
-  [ "$(zcat "$ROOT/usr/share/man/man1/$page.1.gz" | head -n1 | cut -d' ' -f1-3)" = ".TH ${page^^} 1" ] ||
+  manual=$(zcat "$ROOT/usr/share/man/man1/$page.1.gz")
+  [ "$(head -n1 <<<"$manual" | cut -d' ' -f1-3)" = ".TH ${page^^} 1" ] ||
     fail "$page.1 is not a manual page"
+  if grep -q '@[A-Z_]*@' <<<"$manual"; then fail "$page.1 holds an unfilled template"; fi
+  # The documents a manual page sends its reader to are in the package.
+  for doc in $(grep -o '/usr/share/doc/jobboard/[^ ]*' <<<"$manual"); do
+    [ -f "$ROOT$doc" ] || fail "$page.1 names $doc, which the package lacks"
+  done
 done
 
 # The installed jobdb on a demo database.
