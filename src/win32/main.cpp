@@ -9,6 +9,7 @@
 #include "NativePath.h"
 #include "PlatformInit.h"
 #include "ShowState.h"
+#include "ThemedControls.h"
 #include "Win32Shell.h"
 
 #include <shellapi.h>
@@ -53,6 +54,7 @@ int main()
         return watcher.run();
     }
     board::PlatformInit platform;
+    win32::useThemedControls();
     const board::SystemShowState showState;
     win32::Win32Shell shell(paradox::utf8FromWide(path), showState);
     return shell.run();
