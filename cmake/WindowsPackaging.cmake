@@ -8,7 +8,10 @@
 # also makes the Start-menu entry "Active Jobs", the maximised start at
 # log-on, the scheduled task that starts the board every morning and, where
 # none exists, the example alias file %PROGRAMDATA%\jobboard\aliases.ini
-# (packaging/windows/JobBoard.nsh.in).
+# (packaging/windows/JobBoard.nsh.in). Its Add/Remove Programs entry names
+# the version, the vendor and the board's icon; the setup program shows that
+# icon too and carries the version information the programs carry
+# (cmake/WindowsResources.cmake).
 
 set(JOBBOARD_WINDOWS_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging/windows)
 set(JOBBOARD_WINDOWS_STAGE_DIR ${CMAKE_BINARY_DIR}/packaging/windows)
@@ -38,7 +41,7 @@ set(CPACK_GENERATOR "NSIS64;ZIP")
 # The NSIS text below goes into CPack's script as it is written here.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME JobBoard)
-set(CPACK_PACKAGE_VENDOR "JobBoard developers")
+set(CPACK_PACKAGE_VENDOR ${JOBBOARD_VENDOR})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wall board of a memorial mason's active jobs")
 set(CPACK_SYSTEM_NAME win64)
@@ -55,7 +58,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_PACKAGE_NAME JobBoard)
 set(CPACK_NSIS_DISPLAY_NAME "JobBoard (Active Jobs)")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# DisplayIcon: the board's icon, the first in its program file.
 set(CPACK_NSIS_INSTALLED_ICON_NAME ${JOBBOARD_BOARD_EXE})
+if(TARGET jobboard)
+  # Drawn when the board is built, which cpack's install step comes after.
+  set(CPACK_NSIS_MUI_ICON ${JOBBOARD_BOARD_ICON})
+  set(CPACK_NSIS_MUI_UNIICON ${JOBBOARD_BOARD_ICON})
+endif()
+# The setup program's pages drawn sharp on a screen scaled above 100 %, like
+# the programs it installs.
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)

@@ -2,7 +2,8 @@
 # The Windows board under wine on its own Xvfb screen (1920 x 1080), on a
 # fresh demo database, the clock held at a day's 10:00 (faketime) unless a
 # check sets its own:
-#   1. the first tick: the window 1384 x 1012, centred, borderless, on top;
+#   1. the first tick: the window 1384 x 1012, centred, borderless, on top,
+#      with the program's icon;
 #   2. its rows, cell by cell (text, colours, strike-through, lamps), against
 #      the Linux board's on the same files at the same moment;
 #   3. the size box from S and from Alt+S, closed by Enter and by Escape;
@@ -27,7 +28,8 @@
 #      centred, with the same rows.
 # Called by scripts/windows-check.sh with the wine prefix ready:
 #   windows-board-check.sh BUILD_DIR RUNS_DIR
-# where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe.
+# where BUILD_DIR/bin holds JobBoard.exe, jobdb.exe and boardprobe.exe, and
+# BUILD_DIR/resources/JobBoard.ico the icon the build drew.
 # JOBBOARD_NATIVE_BOARD names the Linux board (default build/bin/JobBoard);
 # without one, check 2 compares the Windows board with itself over two
 # starts and says so.
@@ -143,6 +145,41 @@ wait_until() {
 window_says() { probe window | grep -qx "$1"; }
 # The board's window as the X server has it: WIDTHxHEIGHT+X+Y.
 x_geometry() { xwininfo -root -tree | sed -n 's/^ *0x[0-9a-f]* "Active Jobs": ([^)]*) *\([0-9x+-]*\) .*/\1/p' | head -n1; }
+# The board's window carries the program's icon: wine hands a window's large
+# and small icons to X as _NET_WM_ICON, and each must be the image of that
+# size in the icon the build drew (BUILD_DIR/resources/JobBoard.ico).
+shown_icon() {
+  local id
+  id=$(xdotool search --name '^Active Jobs$' | head -n1)
+  [ -n "$id" ] || { echo "no window 'Active Jobs'" >&2; return 1; }
+  xprop -id "$id" -notype 32c _NET_WM_ICON >"$runs/icon.txt" || return 1
+  python3 - "$runs/icon.txt" "$bin/../resources/JobBoard.ico" <<'EOF'
+import struct, sys
+text = open(sys.argv[1]).read()
+if "=" not in text:
+    sys.exit("no _NET_WM_ICON on the board's window")
+values = [int(v) for v in text.split("=", 1)[1].split(",")]
+shown, i = {}, 0
+while i + 2 <= len(values):
+    w, h = values[i:i + 2]
+    shown[(w, h)] = values[i + 2:i + 2 + w * h]
+    i += 2 + w * h
+ico = open(sys.argv[2], "rb").read()
+drawn = {}
+for k in range(struct.unpack_from("<HHH", ico, 0)[2]):
+    w, h, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * k)
+    if w and ico[offset:offset + 4] == struct.pack("<I", 40):
+        # A 32-bit bitmap: BGRA rows bottom up, each pixel the ARGB number X keeps.
+        rows = [ico[offset + 40 + r * w * 4:offset + 40 + (r + 1) * w * 4] for r in reversed(range(h))]
+        drawn[(w, h)] = [struct.unpack_from("<I", row, x * 4)[0] for row in rows for x in range(w)]
+if not shown:
+    sys.exit("an empty _NET_WM_ICON")
+for size, pixels in sorted(shown.items()):
+    if drawn.get(size) != pixels:
+        sys.exit(f"the window's {size[0]} x {size[1]} icon is not the program's")
+print("icon: " + ", ".join(f"{w} x {h}" for w, h in sorted(shown)) + ", the program's")
+EOF
+}
 board_ended() { [ -s "$runs/$board_name.status" ]; }
 no_box() { ! probe boxes >/dev/null; }
 exit_status() { wait "$board_pid" 2>/dev/null || true; board_pid=""; cat "$runs/$board_name.status"; }
@@ -253,6 +290,7 @@ for line in "client 1384 1012" "caption 0" "border 0" "topmost 1" "maximized 0";
 done
 [ "$(x_geometry)" = "1384x1012+$(((screen_w - 1384) / 2))+$(((screen_h - 1012) / 2))" ] \
   || fail "on the screen the window is $(x_geometry)"
+shown_icon | sed 's/^/  /' || fail "the board's window does not carry the program's icon"
 note "first rows $first_rows_ms ms after the start (wine's own start included)"
 sleep 1
 import -window root "$runs/board.png"

@@ -41,6 +41,7 @@ install_packages() {
     libxxhash-dev                # XXH3, header-only, used by the reader
     wine wine64                  # runs the Windows programs; no display needed
     nsis                         # makensis, for the setup program
+    icoutils                     # wrestool, to read the resources in the programs
     fonts-wine                   # wine's Tahoma and MS Sans Serif, for the board
     xvfb x11-utils xdotool       # the board's own screen, and a hand at its keys and mouse
     faketime                     # the board's clock held at a chosen time

@@ -3,12 +3,15 @@
 # scripts/windows-check.sh made (build-mingw/core) with
 # cpack -G "NSIS64;ZIP" into build-mingw/packages, prints their sizes (the
 # setup program must stay under 5 MB) and checks that the ZIP holds the
-# programs the build made. Then tries the setup program under wine, in a
+# programs the build made, and that they and the setup program carry their
+# Windows resources (version information, the board's icon, the manifest;
+# read with wrestool). Then tries the setup program under wine, in a
 # prefix made anew each run (build-mingw/wineprefix-setup), so that neither an
 # earlier run nor the other checks leave anything in it:
 #   1. "setup.exe /S" installs without a question: the programs in
 #      C:\Program Files\JobBoard (the same files as in the ZIP), the entry in
-#      Add/Remove Programs, the Start-menu entry "Active Jobs", the shortcut in
+#      Add/Remove Programs (with the version, the publisher and the board's
+#      icon), the Start-menu entry "Active Jobs", the shortcut in
 #      the common Startup folder with the maximised show state (both start the
 #      board with --watch), the scheduled
 #      task JobBoard (wine keeps only part of it: the check says what it could
@@ -39,13 +42,17 @@ fail() { echo "windows-installer-check: $*" >&2; exit 1; }
 
 [ -f "$core/CPackConfig.cmake" ] || fail "no cross-build in $core (scripts/windows-check.sh makes it)"
 
-if ! command -v makensis >/dev/null; then
+# makensis for the setup program, wrestool to read the programs' resources.
+missing=()
+command -v makensis >/dev/null || missing+=(nsis)
+command -v wrestool >/dev/null || missing+=(icoutils)
+if ((${#missing[@]})); then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  echo "Installing: nsis"
+  echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends nsis
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }
@@ -56,6 +63,8 @@ cpack -G "NSIS64;ZIP" --config "$core/CPackConfig.cmake" -B "$packages" >"$out/c
   || { tail -20 "$out/cpack.log" >&2; fail "cpack failed (the whole log: $out/cpack.log)"; }
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$core/CPackConfig.cmake")
 [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in $core/CPackConfig.cmake"
+vendor=$(sed -n 's/^set(CPACK_PACKAGE_VENDOR "\(.*\)")$/\1/p' "$core/CPackConfig.cmake")
+[ -n "$vendor" ] || fail "no CPACK_PACKAGE_VENDOR in $core/CPackConfig.cmake"
 setup=$packages/JobBoard-$version-win64.exe
 zip=$packages/JobBoard-$version-win64.zip
 [ -f "$setup" ] && [ -f "$zip" ] || fail "cpack made no $(basename "$setup") and $(basename "$zip")"
@@ -103,6 +112,140 @@ if ((has_board)); then
 else
   echo "note: this build makes no JobBoard.exe, so the packages hold jobdb.exe alone"
 fi
+
+# Checks the Windows resources of $2, read with wrestool (icoutils), as $1:
+#   board  JobBoard.exe: its version information (JobBoard, the vendor, this
+#          version, "Active Jobs board", its file name), its icon (the one
+#          the build drew, every image byte for byte) and its manifest
+#          (common controls 6, aware of the system's DPI, Windows 7 to 11,
+#          run as the user who starts it);
+#   jobdb  jobdb.exe: the same version information with a description of
+#          its own, and the same manifest;
+#   setup  the setup program or the uninstaller it writes: JobBoard, the
+#          vendor and this version, and, when the build made the board, the
+#          board's icon.
+# Prints what it found.
+check_resources() {
+  python3 - "$1" "$2" "$version" "$vendor" "$( ((has_board)) && echo "$core/resources/JobBoard.ico")" <<'EOF'
+import os, struct, subprocess, sys
+import xml.etree.ElementTree as ET
+kind, path, version, vendor, board_icon = sys.argv[1:]
+name = os.path.basename(path)
+def fail(message):
+    sys.exit(f"{name}: {message}")
+# A resource's data as it is stored, or for an icon group (14) the icon file
+# wrestool puts together from it and its images.
+def resource(kind_id, name_id=None):
+    args = ["wrestool", "-x", f"--type={kind_id}"] + ([f"--name={name_id}"] if name_id else [])
+    args += [] if kind_id == 14 else ["--raw"]
+    return subprocess.run(args + [path], check=True, stdout=subprocess.PIPE).stdout
+
+# VS_VERSIONINFO: nodes of length, value length, type, key, value, children,
+# each on a 32-bit boundary.
+def node(data, pos):
+    length, value_length, text = struct.unpack_from("<HHH", data, pos)
+    end = pos + length
+    k = pos + 6
+    while data[k:k + 2] != b"\0\0":
+        k += 2
+    key = data[pos + 6:k].decode("utf-16-le")
+    p = (k + 2 + 3) & ~3
+    size = value_length * 2 if text else value_length
+    value = data[p:min(p + size, end)]
+    if text:
+        value = value.decode("utf-16-le").split("\0")[0]
+    p = (p + size + 3) & ~3
+    children = []
+    while p < end:
+        child, p = node(data, p)
+        children.append(child)
+        p = (p + 3) & ~3
+    return (key, value, children), end
+data = resource(16, 1)
+if not data:
+    fail("no version information")
+(key, fixed, children), _ = node(data, 0)
+if key != "VS_VERSION_INFO" or len(fixed) < 52 or struct.unpack_from("<I", fixed, 0)[0] != 0xFEEF04BD:
+    fail("the version information has no fixed part")
+numbers = [int(n) for n in version.split(".")] + [0] * (4 - len(version.split(".")))
+file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", fixed, 8)
+quad = lambda ms, ls: [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
+if quad(file_ms, file_ls) != numbers:
+    fail(f"file version {quad(file_ms, file_ls)}, not {numbers}")
+if kind != "setup" and quad(product_ms, product_ls) != numbers:
+    fail(f"product version {quad(product_ms, product_ls)}, not {numbers}")
+strings = {}
+for child_key, _, tables in children:
+    if child_key == "StringFileInfo":
+        for _, _, entries in tables:
+            strings.update((k, v) for k, v, _ in entries)
+want = {"ProductName": "JobBoard", "CompanyName": vendor, "ProductVersion": version, "FileVersion": version}
+if kind == "board":
+    want.update(FileDescription="Active Jobs board", OriginalFilename="JobBoard.exe")
+elif kind == "jobdb":
+    want.update(OriginalFilename="jobdb.exe")
+    if strings.get("FileDescription", "") in ("", "Active Jobs board"):
+        fail(f"no description of its own: '{strings.get('FileDescription', '')}'")
+for k, v in want.items():
+    if strings.get(k) != v:
+        fail(f"{k} is '{strings.get(k)}', not '{v}'")
+print(f"{name}: version {version} ({'.'.join(map(str, numbers))}), " +
+      ", ".join(f"{k} '{strings[k]}'" for k in ("ProductName", "CompanyName", "FileDescription", "OriginalFilename")
+                if k in strings))
+
+# An icon file's images by their width and height.
+def images(ico):
+    count = struct.unpack_from("<HHH", ico, 0)[2]
+    out = {}
+    for i in range(count):
+        w, h, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        out[(w or 256, h or 256)] = ico[offset:offset + size]
+    return out
+if kind == "board" or kind == "setup" and board_icon:
+    wanted = images(open(board_icon, "rb").read())
+    found = images(resource(14))
+    missing = [f"{w}" for (w, h), image in wanted.items() if found.get((w, h)) != image]
+    if missing:
+        fail(f"its icon is not the board's: the {', '.join(missing)} px images differ or are missing "
+             f"(it has {sorted(found)})")
+    print(f"{name}: the board's icon, {', '.join(str(w) for w, _ in sorted(wanted))} px")
+
+if kind in ("board", "jobdb"):
+    manifest = resource(24, 1)
+    if not manifest:
+        fail("no manifest (RT_MANIFEST 1)")
+    root = ET.fromstring(manifest)
+    v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+    controls = [a.attrib.get("version") for a in root.iter(v1 + "assemblyIdentity")
+                if a.attrib.get("name") == "Microsoft.Windows.Common-Controls"]
+    if controls != ["6.0.0.0"]:
+        fail(f"the manifest asks for common controls {controls}, not version 6.0.0.0")
+    dpi = [e.text for e in root.iter("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")]
+    if dpi != ["true"]:
+        fail(f"the manifest's dpiAware is {dpi}, not true")
+    levels = [e.attrib.get("level") for e in root.iter(v3 + "requestedExecutionLevel")]
+    if levels != ["asInvoker"]:
+        fail(f"the manifest's execution level is {levels}, not asInvoker")
+    systems = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+               "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10/11"}
+    named = [e.attrib.get("Id", "").lower()
+             for e in root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS")]
+    if sorted(named) != sorted(systems):
+        fail(f"the manifest's supportedOS are {named}, not Windows 7, 8, 8.1 and 10/11")
+    print(f"{name}: manifest: common controls 6.0.0.0, dpiAware true, asInvoker, "
+          f"Windows {', '.join(systems[i] for i in named)}")
+EOF
+}
+
+step "the resources of the programs and the setup program"
+for program in $expected; do
+  case $program in
+    JobBoard.exe) check_resources board "$zip_dir/$program" ;;
+    jobdb.exe) check_resources jobdb "$zip_dir/$program" ;;
+  esac || fail "$program does not carry the resources it should"
+done
+check_resources setup "$setup" || fail "the setup program does not carry the resources it should"
+((has_board)) || echo "note: no board in this build: the setup program keeps NSIS's icon"
 
 # ---- wine --------------------------------------------------------------------
 export WINEPREFIX=$out/wineprefix-setup WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -254,7 +397,19 @@ check_installed() {
     && grep -qE "^ +DisplayVersion +REG_SZ +$version$" <<<"$registration" \
     && grep -qF "UninstallString    REG_SZ    \"$program_dir_win\\Uninstall.exe\"" <<<"$registration" \
     || { echo "$registration" >&2; fail "not registered in Add/Remove Programs as JobBoard $version"; }
-  echo "Add/Remove Programs: JobBoard (Active Jobs) $version"
+  grep -qE "^ +Publisher +REG_SZ +$vendor$" <<<"$registration" \
+    || { echo "$registration" >&2; fail "Add/Remove Programs does not name $vendor as the publisher"; }
+  # The entry's icon is the board's, from its program file as installed.
+  grep -qxF "    DisplayIcon    REG_SZ    $board_win" <<<"$registration" \
+    || { echo "$registration" >&2; fail "Add/Remove Programs does not show the icon of $board_win"; }
+  echo "Add/Remove Programs: JobBoard (Active Jobs) $version, publisher $vendor, icon $board_win"
+  if ((has_board)); then
+    check_resources board "$program_dir/JobBoard.exe" | grep -F "icon" \
+      || fail "the installed JobBoard.exe has not the board's icon"
+    # The uninstaller (its Start-menu entry) shows it too.
+    check_resources setup "$program_dir/Uninstall.exe" | grep -F "icon" \
+      || fail "the installed Uninstall.exe has not the board's icon"
+  fi
   check_link "$menu/JobBoard/Active Jobs.lnk" 1
   check_link "$menu/StartUp/Active Jobs.lnk" 3
   [ -f "$menu/JobBoard/Uninstall.lnk" ] || fail "no Uninstall entry in the Start menu"

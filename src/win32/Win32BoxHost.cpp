@@ -68,7 +68,9 @@ struct Win32BoxHost::Box {
 Win32BoxHost::Win32BoxHost()
     : m_font(GdiFonts::messageFont())
 {
-    registerWindowClass(kClassName, &ownedWindowProc<Box>, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    // A box shows no icon in its caption, as a message box shows none.
+    registerWindowClass(kClassName, &ownedWindowProc<Box>, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        ClassIcon::None);
 }
 
 Win32BoxHost::~Win32BoxHost() = default;

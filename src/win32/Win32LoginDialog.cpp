@@ -58,7 +58,9 @@ std::string textOf(HWND control)
 
 std::optional<engine::Login> askLogin(const std::string& databaseName)
 {
-    registerWindowClass(kClassName, &ownedWindowProc<LoginWindow>, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    // A dialog: no icon in its caption.
+    registerWindowClass(kClassName, &ownedWindowProc<LoginWindow>, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        ClassIcon::None);
     const GdiFonts fonts;
     const board::FontSpec spec = GdiFonts::messageFont();
     const HFONT font = fonts.font(spec);

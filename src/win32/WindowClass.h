@@ -34,7 +34,12 @@ LRESULT CALLBACK ownedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Whether a class's windows carry the program's icon (in the taskbar, in
+// Alt+Tab and, where they have a caption, in it).
+enum class ClassIcon { Program, None };
+
 // Registers the window class `name` once for the process.
-void registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background = nullptr);
+void registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background = nullptr,
+                         ClassIcon icon = ClassIcon::Program);
 
 } // namespace win32

@@ -9,6 +9,7 @@
 #include "NativePath.h"
 #include "PlatformInit.h"
 #include "ShowState.h"
+#include "ThemedControls.h"
 #include "Win32Shell.h"
 #include "WindowsJournal.h"
 
@@ -54,6 +55,7 @@ int main()
         return watcher.run();
     }
     board::PlatformInit platform;
+    win32::useThemedControls();
     const board::SystemShowState showState;
     win32::Win32Shell shell(paradox::utf8FromWide(path), showState, nullptr, &journal.journal());
     return shell.run();
