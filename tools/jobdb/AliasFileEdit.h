@@ -6,6 +6,13 @@
 
 namespace jobdb {
 
+// How a new alias file ends its lines: CR LF on Windows, as Notepad writes them.
+#ifdef _WIN32
+inline constexpr std::string_view kNewAliasFileLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kNewAliasFileLineEnd = "\n";
+#endif
+
 // An alias file's text with one alias's folder set.
 struct EditedAliasFile {
     std::string text;

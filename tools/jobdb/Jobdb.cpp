@@ -15,10 +15,14 @@ const char* kUsage =
     "       jobdb schema DIR/TABLE.DB   version, fields and indexes\n"
     "       jobdb demo [--force] DIR    write a demo job database into DIR\n"
     "                                   (--force: replace the tables DIR already holds)\n"
-    "       jobdb check                 open the TarrowData alias and both tables as the board does\n"
+    "       jobdb check [--folder DIR]  open the TarrowData alias and both tables as the board does\n"
+    "                                   (--folder: as they would open with the alias naming DIR)\n"
     "       jobdb jobs                  the jobs the board lists, in due-date order\n"
     "       jobdb board [--at \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
     "                                   those jobs with their colour band and strike-out\n"
+    "       jobdb alias [--file FILE] [--set DIR]\n"
+    "                                   the folder the TarrowData alias names; --set makes\n"
+    "                                   it DIR in FILE (default: the system-wide alias file)\n"
     "       jobdb --help | --version\n"
     "A command followed by --help prints its own usage. Before the command,\n"
     "--read-timeout SECONDS (1 to 3600, default 10) is how long a read of the\n"
@@ -38,6 +42,10 @@ int board(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 {
     return runBoard(args, out, err);
 }
+int alias(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return runAlias(args, out, err);
+}
 
 Command commandNamed(const std::string& name)
 {
@@ -47,6 +55,7 @@ Command commandNamed(const std::string& name)
     if (name == "check") return check;
     if (name == "jobs") return jobs;
     if (name == "board") return board;
+    if (name == "alias") return alias;
     return nullptr;
 }
 
