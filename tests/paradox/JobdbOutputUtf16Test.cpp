@@ -192,6 +192,16 @@ TEST_F(JobdbOutputUtf16, AFailureIsWrittenThereWithTheCommandsStatus)
     }
 }
 
+TEST_F(JobdbOutputUtf16, GivingUpOnAReadTheWatchdogsMessageFollowsWhatWasPrinted)
+{
+    jobdb::Utf16OutputFile output(m_file);
+    output.stream() << "folder\tC:\\Daten\\Auftr\xC3\xA4ge\n";
+    output.writeGivingUp("jobdb: C:\\Daten\\Auftr\xC3\xA4ge\\OrderHead.DB: no answer from the file system within 10 s; "
+                         "giving up\n");
+    EXPECT_EQ(readBytes(m_file), expected(u"folder\tC:\\Daten\\Auftr\u00E4ge\njobdb: C:\\Daten\\Auftr\u00E4ge\\OrderHead.DB: "
+                                          u"no answer from the file system within 10 s; giving up\n"));
+}
+
 TEST_F(JobdbOutputUtf16, WithoutAFileToWriteTheConsoleSaysSo)
 {
     EXPECT_EQ(run({"--output-utf16"}), 2);

@@ -3,14 +3,10 @@
 #include "Commands.h"
 #include "PendingIo.h"
 #include "ReadWatchdog.h"
-#include "NativePath.h"
-#include "TempFolder.h"
-#include "Utf16Output.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -84,28 +80,6 @@ TEST(ReadWatchdogDeathTest, JobdbEndsWithStatusOneNamingTheFile)
                 std::this_thread::sleep_for(10ms);
         },
         ::testing::ExitedWithCode(1), "jobdb: /share/OrderHead.DB: no answer from the file system within 10 s");
-}
-
-TEST(ReadWatchdogDeathTest, WithOutputToAUtf16FileTheMessageGoesThereAfterWhatWasPrinted)
-{
-    const testsupport::TempFolder temp("jobdb-watchdog");
-    const std::string file = temp.file("out.txt");
-    EXPECT_EXIT(
-        {
-            jobdb::Utf16OutputFile output(file);
-            output.stream() << "printed before\n";
-            const jobdb::ReadWatchdog watchdog(100ms, output.giveUp(std::chrono::seconds(10)));
-            const paradox::PendingIo held("/share/OrderHead.DB");
-            for (;;)
-                std::this_thread::sleep_for(10ms);
-        },
-        ::testing::ExitedWithCode(1), "");
-    std::ifstream in(paradox::pathFromUtf8(file), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), jobdb::utf16LittleEndian("printed before\njobdb: /share/OrderHead.DB: no answer from the file "
-                                                    "system within 10 s; giving up\n",
-                                                    jobdb::kUtf16LineEnd));
 }
 
 TEST(JobdbReadTimeout, TheOptionTakesOneToThreeThousandSixHundredSecondsBeforeTheCommand)

@@ -91,20 +91,24 @@ void writeUtf16File(const std::string& path, std::string_view utf8)
         throw std::runtime_error("cannot write " + path);
 }
 
-ReadWatchdog::GiveUp Utf16OutputFile::giveUp(std::chrono::milliseconds limit) const
-{
-    return ReadWatchdog::exitSaying(limit, [this](const std::string& message) {
-        try {
-            writeUtf16File(m_path, m_captured.text() + message);
-        } catch (const std::exception&) {
-            std::fputs(message.c_str(), stderr);
-        }
-    });
-}
-
 void Utf16OutputFile::write() const
 {
     writeUtf16File(m_path, m_captured.text());
+}
+
+void Utf16OutputFile::writeGivingUp(const std::string& message) const
+{
+    try {
+        writeUtf16File(m_path, m_captured.text() + message);
+    } catch (const std::exception&) {
+        std::fputs(message.c_str(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+ReadWatchdog::GiveUp Utf16OutputFile::giveUp(std::chrono::milliseconds limit) const
+{
+    return ReadWatchdog::exitSaying(limit, [this](const std::string& message) { writeGivingUp(message); });
 }
 
 } // namespace jobdb

@@ -30,9 +30,8 @@ void writeUtf16File(const std::string& path, std::string_view utf8);
 
 // jobdb's output bound for a UTF-16 file: the command writes both its
 // streams to stream(); write() then puts what it wrote into the file. When
-// the read watchdog gives up, giveUp() writes it there with the watchdog's
-// message after it (or, if the file cannot be written, the message on
-// standard error) before the process ends.
+// the read watchdog gives up, the watchdog from giveUp() has it written
+// there with its message after it before the process ends.
 class Utf16OutputFile {
 public:
     explicit Utf16OutputFile(std::string path) : m_path(std::move(path)) {}
@@ -40,9 +39,13 @@ public:
     Utf16OutputFile& operator=(const Utf16OutputFile&) = delete;
 
     std::ostream& stream() { return m_stream; }
-    ReadWatchdog::GiveUp giveUp(std::chrono::milliseconds limit) const;
     // Throws std::runtime_error when the file cannot be written.
     void write() const;
+    // What was written, then the watchdog's message, into the file; the
+    // message on standard error when the file cannot be written.
+    void writeGivingUp(const std::string& message) const;
+    // What the read watchdog does here: writeGivingUp(), then exit status 1.
+    ReadWatchdog::GiveUp giveUp(std::chrono::milliseconds limit) const;
 
 private:
     std::string m_path;
