@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ int runBoard(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // The jobs the board lists: active, uninvoiced, in due-date order.
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const jobdata::DataModuleSettings& settings = {});
+// The folder the alias names, from --file or the first alias file in the
+// board's search order that has the alias; with --set DIR, makes DIR its
+// folder in --file or the last file of that order (the system-wide one).
+int runAlias(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const jobdata::DataModuleSettings& settings = {});
 
 // Runs a command that reads one table named by its one operand: usage errors
 // as parseArguments() reports them; else the text it makes goes to out whole,
@@ -39,6 +45,14 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 // prints what the start-up failure box would say (exit 1).
 int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& out, std::ostream& err,
                      const std::function<std::string(jobdata::TJobsDM&)>& makeText);
+// The alias files in the order the board searches them: the settings' own,
+// else the standard places.
+std::vector<std::string> aliasSearchOrder(const jobdata::DataModuleSettings& settings);
+// A folder given to `option` that the alias file cannot hold (empty, a line
+// break...): says why and gives the usage on err, and returns the usage
+// error's status; nothing for a folder it can hold.
+std::optional<int> refuseAliasFolder(const std::string& folder, const std::string& option,
+                                     const std::string& usage, std::ostream& err);
 // The board's grid columns of the job table's current row, tab-separated.
 std::string jobColumns(jobdata::TJobsDM& dm);
 

@@ -55,30 +55,6 @@ std::string jobColumns(jobdata::TJobsDM& dm)
     return text;
 }
 
-int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const jobdata::DataModuleSettings& settings)
-{
-    static const CommandSyntax syntax{"usage: jobdb check\n", 0, {}, {}};
-    ParsedArguments parsed;
-    if (const auto status = parseArguments(args, syntax, parsed, out, err))
-        return *status;
-    return runOnJobDatabase(settings, out, err, [](jobdata::TJobsDM& dm) {
-        std::string text;
-        text += "alias\t" + dm.JobsData.aliasName() + "\t" + dm.JobsData.alias().file + "\n";
-        text += "folder\t" + dm.JobsData.folder() + "\n";
-        const auto* index = dm.JobsTable.index();
-        std::string fields;
-        for (const auto& f : index->fields)
-            fields += (fields.empty() ? "" : ";") + f;
-        text += "table\t" + dm.JobsTable.tableName() + "\t" + std::to_string(dm.JobsTable.recordCount())
-            + " rows\tindex " + (index->name.empty() ? std::string("(primary)") : index->name) + " on " + fields
-            + (index->file.empty() ? std::string() : " (" + index->file + ")") + "\n";
-        text += "table\t" + dm.OptionsTable.tableName() + "\t" + std::to_string(dm.OptionsTable.recordCount())
-            + " rows\n";
-        return text;
-    });
-}
-
 int runJobs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const jobdata::DataModuleSettings& settings)
 {

@@ -38,11 +38,18 @@ void ReadWatchdog::watch()
 
 ReadWatchdog::GiveUp ReadWatchdog::exitNaming(std::chrono::milliseconds limit)
 {
-    return [limit](const std::string& path) {
-        const std::string message = "jobdb: " + path + ": no answer from the file system within "
-            + std::to_string(limit.count() / 1000) + " s; giving up\n";
+    return exitSaying(limit, [](const std::string& message) {
         std::fputs(message.c_str(), stderr);
         std::fflush(stderr);
+    });
+}
+
+ReadWatchdog::GiveUp ReadWatchdog::exitSaying(std::chrono::milliseconds limit,
+                                              std::function<void(const std::string& message)> say)
+{
+    return [limit, say = std::move(say)](const std::string& path) {
+        say("jobdb: " + path + ": no answer from the file system within " + std::to_string(limit.count() / 1000)
+            + " s; giving up\n");
         // The waiting thread holds the process; nothing may wait for it.
         std::_Exit(1);
     };

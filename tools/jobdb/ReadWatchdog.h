@@ -24,6 +24,9 @@ public:
 
     // What jobdb does: the message on standard error, then exit status 1.
     static GiveUp exitNaming(std::chrono::milliseconds limit);
+    // The same, the message (a line, its '\n' included) given to `say`
+    // instead: jobdb writing its output to a file puts it there.
+    static GiveUp exitSaying(std::chrono::milliseconds limit, std::function<void(const std::string& message)> say);
 
 private:
     void watch();
