@@ -18,6 +18,7 @@ set(JOBBOARD_WINDOWS_STAGE_DIR ${CMAKE_BINARY_DIR}/packaging/windows)
 
 set(JOBBOARD_BOARD_EXE JobBoard.exe)
 set(JOBBOARD_LINK_NAME "Active Jobs")
+set(JOBBOARD_JOURNAL_LINK_NAME "Active Jobs journal")
 set(JOBBOARD_TASK_NAME JobBoard)
 set(JOBBOARD_START_AT "06:00")
 set(JOBBOARD_ALIAS_EXAMPLE aliases-example.ini)
@@ -35,7 +36,9 @@ configure_file(${JOBBOARD_WINDOWS_PACKAGING_DIR}/aliases.ini
                ${JOBBOARD_WINDOWS_STAGE_DIR}/${JOBBOARD_ALIAS_EXAMPLE} @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${JOBBOARD_WINDOWS_STAGE_DIR}/${JOBBOARD_ALIAS_EXAMPLE} DESTINATION .)
 
+set(JOBBOARD_JOBDB_EXE jobdb.exe)
 configure_file(${JOBBOARD_WINDOWS_PACKAGING_DIR}/JobBoard.nsh.in ${JOBBOARD_WINDOWS_STAGE_DIR}/JobBoard.nsh @ONLY)
+configure_file(${JOBBOARD_WINDOWS_PACKAGING_DIR}/DataFolderPage.nsh.in ${JOBBOARD_WINDOWS_STAGE_DIR}/DataFolderPage.nsh @ONLY)
 
 set(CPACK_GENERATOR "NSIS64;ZIP")
 # The NSIS text below goes into CPack's script as it is written here.
@@ -74,7 +77,12 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
 # A 64-bit setup program: it runs where the 64-bit programs do, and wine64
 # runs it without a 32-bit wine.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
-  !include \"${JOBBOARD_WINDOWS_STAGE_DIR}/JobBoard.nsh\"")
+  !include \"${JOBBOARD_WINDOWS_STAGE_DIR}/JobBoard.nsh\"
+  !include \"${JOBBOARD_WINDOWS_STAGE_DIR}/DataFolderPage.nsh\"")
+# The "Job database" page goes where CPack's script lists its pages after the
+# files are installed: this is the slot of the finish page's title, which is
+# not set here otherwise.
+set(CPACK_NSIS_INSTALLER_FINISH_TITLE_CODE "!insertmacro JobBoardDataPage")
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro JobBoardStop")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro JobBoardMenuEntry")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro JobBoardMenuEntryRemove")

@@ -71,3 +71,24 @@ function(jobboard_windows_resources target)
   set_source_files_properties(${dir}/${name}.rc PROPERTIES OBJECT_DEPENDS "${depends}")
   target_sources(${target} PRIVATE ${dir}/${name}.rc)
 endfunction()
+
+# jobboard_event_messages(TARGET)
+# The message table of the program's events in the system's event log
+# (src/win32/resources/EventMessages.mc), compiled with the toolchain's
+# windmc into TARGET.
+function(jobboard_event_messages target)
+  string(REPLACE "windres" "windmc" windmc_name "${CMAKE_RC_COMPILER}")
+  find_program(JOBBOARD_WINDMC NAMES ${windmc_name} windmc REQUIRED)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-messages)
+  set(mc ${JOBBOARD_RESOURCES_DIR}/EventMessages.mc)
+  add_custom_command(OUTPUT ${dir}/EventMessages.rc ${dir}/MSG00409.bin
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${JOBBOARD_WINDMC} -r ${dir} -h ${dir} ${mc}
+    DEPENDS ${mc}
+    COMMENT "Compiling the event log's messages"
+    VERBATIM)
+  set_source_files_properties(${dir}/EventMessages.rc PROPERTIES OBJECT_DEPENDS ${dir}/MSG00409.bin)
+  target_sources(${target} PRIVATE ${dir}/EventMessages.rc)
+  # windres finds the table the script names in the script's own folder.
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()

@@ -265,6 +265,7 @@ menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 alias_file=$drive_c/ProgramData/jobboard/aliases.ini
 task_file=$drive_c/windows/system32/tasks/JobBoard
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\JobBoard'
+event_source_key='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\JobBoard'
 
 # Prints a shortcut's show command, target path, working folder and
 # arguments, one a line, from its ShellLinkHeader, LinkInfo and StringData.
@@ -413,7 +414,30 @@ check_installed() {
   check_link "$menu/JobBoard/Active Jobs.lnk" 1
   check_link "$menu/StartUp/Active Jobs.lnk" 3
   [ -f "$menu/JobBoard/Uninstall.lnk" ] || fail "no Uninstall entry in the Start menu"
+  [ -f "$menu/JobBoard/Active Jobs journal.lnk" ] || fail "no \"Active Jobs journal\" in the Start menu"
+  [ -d "$drive_c/ProgramData/jobboard/logs" ] || fail "no journal folder ProgramData\\jobboard\\logs"
+  local source shown
+  source=$(win reg query "$event_source_key" /v EventMessageFile 2>/dev/null || true)
+  grep -qF "$program_dir_win\JobBoard.exe" <<<"$source" || { echo "$source" >&2; fail "no event log source JobBoard naming the board"; }
+  if ((has_board)); then
+    shown=$(win "$core/bin/boardprobe.exe" eventmessage "$program_dir_win\JobBoard.exe" 3 "failure box opened [x]: Table is busy.")
+    [ "$shown" = "failure box opened [x]: Table is busy." ] || fail "the board's event message 3 shows '$shown'"
+  fi
+  echo "event log source JobBoard: its messages from the board's program"
   check_task
+}
+
+# ---- A screen for the programs that show windows ------------------------------
+xvfb_pid=""
+need_screen() {
+  [ -n "${DISPLAY:-}" ] && return
+  command -v Xvfb >/dev/null || fail "no display and no Xvfb to show windows on"
+  local n
+  for n in $(seq 90 120); do [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -noreset -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  sleep 1
 }
 
 # ---- The installed board, once ------------------------------------------------
@@ -424,21 +448,12 @@ check_installed() {
 # end it and its watcher.
 board_pid=""
 watcher_pid=""
-xvfb_pid=""
 board_once() {
   if ! ((has_board)); then
     echo "note: no JobBoard.exe in this package: the installed board is not started"
     return
   fi
-  if [ -z "${DISPLAY:-}" ]; then
-    command -v Xvfb >/dev/null || fail "no display and no Xvfb to start the board on"
-    local n
-    for n in $(seq 90 120); do [ -e "/tmp/.X$n-lock" ] || break; done
-    Xvfb ":$n" -noreset -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    sleep 1
-  fi
+  need_screen
   # A wine server from the steps before has no screen to give the board.
   settle
   wineserver -k 2>/dev/null || true
@@ -482,6 +497,28 @@ cmp -s "$alias_file" "$core/packaging/windows/aliases-example.ini" \
   || fail "$alias_file is not the example alias file"
 echo "ProgramData\\jobboard\\aliases.ini: the example"
 installed_check 1 "no [TarrowData] section in C:\\ProgramData\\jobboard\\aliases.ini"
+
+step "install again, /S /DATA= naming a folder with letters outside ASCII"
+# As a German office names its folder; the setup program hands it to jobdb,
+# which writes it into the alias file in UTF-8 beside the example's lines.
+export LC_ALL=C.UTF-8
+named=$out/setup-data-Aufträge
+rm -rf "$named"
+named_win="Z:${named//\//\\}"
+win "$program_dir/jobdb.exe" demo "$named_win" >/dev/null || fail "jobdb demo into $named_win failed"
+win "$setup" /S "/DATA=$named_win" || fail "the silent install with /DATA= failed"
+settle
+python3 - "$alias_file" "$core/packaging/windows/aliases-example.ini" "$named_win" <<'EOF'
+import sys
+path, example, folder = sys.argv[1:]
+text, before = open(path, "rb").read(), open(example, "rb").read()
+want = before + ("[TarrowData]\r\nDriver=PARADOX\r\nPath=" + folder + "\r\n").encode("utf-8")
+if text != want:
+    sys.exit("the alias file after /DATA= is not the example with the section added:\n" + text.decode("utf-8", "replace"))
+EOF
+installed_check 0 "$named_win"
+echo "ProgramData\\jobboard\\aliases.ini: the example's lines kept, the section naming $named_win added"
+cp "$core/packaging/windows/aliases-example.ini" "$alias_file"
 
 step "the example alias file, uncommented, naming a demo database"
 data=$out/setup-data
@@ -543,8 +580,86 @@ settle
 [ ! -e "$menu/StartUp/Active Jobs.lnk" ] || fail "the uninstall left the Startup shortcut"
 [ ! -e "$task_file" ] || fail "the uninstall left the scheduled task"
 if win reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall left the Add/Remove Programs entry"; fi
+if win reg query "$event_source_key" >/dev/null 2>&1; then fail "the uninstall left the event log source"; fi
 echo "the programs, shortcuts, scheduled task and registration are gone"
 cmp -s "$alias_file" "$out/aliases-changed.ini" || fail "the uninstall changed or removed $alias_file"
 echo "ProgramData\\jobboard\\aliases.ini: kept as changed"
+
+step "the setup program's \"Job database\" page, as a person meets it"
+# The earlier install's alias file is still there (the uninstall keeps it):
+# the page offers its folder. A folder without tables gets jobdb's message
+# and the question whether to use it all the same; No stays on the page.
+# Another demo database is then taken without a question, written into the
+# alias file with its other lines kept.
+need_screen
+settle
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+probe=$core/bin/boardprobe.exe
+title="JobBoard Setup"
+# A page's controls; the welcome and last pages' caption ends in a blank.
+controls() { { wine "$probe" controls "$1" || wine "$probe" controls "$1 "; } 2>/dev/null | tr -d '\r'; }
+shows() { controls "$title" | grep -qF -- "$1"; }
+wait_for() { # SECONDS WHAT COMMAND...
+  local end=$((SECONDS + $1)) what=$2; shift 2
+  until "$@"; do ((SECONDS < end)) || fail "waited for $what"; sleep 0.5; done
+}
+# Keys to the setup program's window (there is no window manager to give it
+# the keyboard). Its last page's caption ends in a blank.
+keys() {
+  local id X Y WIDTH HEIGHT SCREEN
+  id=$(xdotool search --onlyvisible --name "^$1 ?\$" | head -n1)
+  [ -n "$id" ] || fail "no window '$1' on the screen"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool mousemove $((X + 5)) $((Y + 5)) click 1
+  shift
+  sleep 0.3
+  xdotool "$@"
+}
+other=$out/setup-data-other
+rm -rf "$other"
+other_win="Z:${other//\//\\}"
+win "$core/bin/jobdb.exe" demo "$other_win" >/dev/null || fail "jobdb demo into $other_win failed"
+(wine "$setup" >/dev/null 2>&1) &
+setup_pid=$!
+wait_for 60 "the setup program's window" shows "Next"
+# Welcome, licence (I Agree), folder, Start-menu folder (Install): Enter on
+# each, until the files are in and the page is up; none while the files are
+# being installed, since the page would take it.
+for _ in $(seq 40); do
+  page=$(controls "$title")
+  grep -qF "Job database" <<<"$page" && break
+  grep -qF "Please wait while" <<<"$page" || keys "$title" key Return
+  sleep 2
+done
+wait_for 60 "the \"Job database\" page" shows "Job database"
+page=$(controls "$title")
+grep -qxF "Edit	$data_win" <<<"$page" || { echo "$page" >&2; fail "the page does not offer $data_win from the alias file"; }
+echo "the page offers the alias file's folder: $data_win"
+import -window root "$out/setup-page.png" 2>/dev/null || true
+keys "$title" key ctrl+a
+xdotool type --delay 20 'Z:\nowhere\tables'
+xdotool key Return
+wait_for 60 "the box for a folder without tables" shows "Use this folder all the same"
+box=$(controls "$title" | grep 'Use this folder' || true)
+echo "box: $box"
+grep -qF 'Z:\nowhere\tables' <<<"$box" || fail "the box does not give jobdb's message naming the folder: $box"
+import -window root "$out/setup-page-box.png" 2>/dev/null || true
+xdotool key n
+sleep 2
+shows "Job database" || fail "No did not stay on the page"
+keys "$title" key ctrl+a
+xdotool type --delay 20 "$other_win"
+xdotool key Return
+last_page() { [ -n "$(xdotool search --onlyvisible --name "^$title \$" 2>/dev/null)" ]; }
+wait_for 60 "the last page" last_page
+import -window root "$out/setup-finish.png" 2>/dev/null || true
+keys "$title" key Return
+wait_for 60 "the setup program to end" bash -c "! kill -0 $setup_pid 2>/dev/null"
+settle
+tr -d '\r' <"$alias_file" | grep -qxF "Path=$other_win" || { cat "$alias_file" >&2; fail "the alias file does not name $other_win"; }
+[ "$(grep -c '^Path=' "$alias_file")" = 1 ] || fail "the alias file has more than one Path"
+installed_check 0 "$other_win"
+echo "the page wrote $other_win into the alias file"
 
 step "done: setup program $(mb "$setup_size"), ZIP $(mb "$zip_size")"

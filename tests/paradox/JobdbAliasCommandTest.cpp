@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,22 +191,57 @@ protected:
     std::string m_user = m_temp.file("user.ini"), m_system = m_temp.file("system.ini");
 };
 
+// The system's temporary folder, set to `folder` while the object lives.
+class TemporaryFolderSetTo {
+public:
+    explicit TemporaryFolderSetTo(const std::string& folder) { set(folder); }
+    ~TemporaryFolderSetTo() { set(m_was); }
+
+private:
+    static void set(const std::string& folder)
+    {
+#ifdef _WIN32
+        _putenv_s("TMP", folder.c_str());
+        _putenv_s("TEMP", folder.c_str());
+#else
+        if (folder.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", folder.c_str(), 1);
+#endif
+    }
+    static std::string current()
+    {
+        const char* value = std::getenv(
+#ifdef _WIN32
+            "TMP"
+#else
+            "TMPDIR"
+#endif
+        );
+        return value ? value : "";
+    }
+    std::string m_was = current();
+};
+
 TEST_F(JobdbCheckFolder, OpensTheTablesOfTheFolderAsTheBoardWould)
 {
-    EXPECT_EQ(run({"check", "--folder", m_demo}), 0) << m_err.str();
+    // The alias it is opened through is a file of its own in the temporary
+    // folder, gone when the check ends; what is said names the file the
+    // alias is to be written in.
+    const std::string scratch = m_temp.file("scratch");
+    fs::create_directories(pathFromUtf8(scratch));
+    {
+        const TemporaryFolderSetTo temporary(scratch);
+        EXPECT_EQ(runWith(jobdb::runCheck, {"--folder", m_demo}, {m_user, m_system}), 0) << m_err.str();
+    }
     EXPECT_EQ(m_err.str(), "");
-    std::istringstream lines(m_out.str());
-    std::string alias, rest;
-    std::getline(lines, alias);
-    std::getline(lines, rest, '\0');
-    EXPECT_EQ(rest, "folder\t" + m_demo + "\n"
-                    "table\tOrderHead.DB\t38 rows\tindex DueDate on DueDate (OrderHead.X05)\n"
-                    "table\tOptions.DB\t8 rows\n");
-    // The alias it was opened through was a file of its own, gone now.
-    ASSERT_EQ(alias.rfind("alias\tTarrowData\t", 0), 0u) << alias;
-    const fs::path aliasFile = pathFromUtf8(alias.substr(alias.rfind('\t') + 1));
-    EXPECT_FALSE(fs::exists(aliasFile)) << alias;
-    EXPECT_FALSE(fs::exists(aliasFile.parent_path())) << alias;
+    EXPECT_EQ(m_out.str(), "alias\tTarrowData\t" + m_system + "\n"
+                           "folder\t" + m_demo + "\n"
+                           "table\tOrderHead.DB\t38 rows\tindex DueDate on DueDate (OrderHead.X05)\n"
+                           "table\tOptions.DB\t8 rows\n");
+    EXPECT_TRUE(fs::is_empty(pathFromUtf8(scratch)));
+    EXPECT_FALSE(fs::exists(pathFromUtf8(m_system)));
 }
 
 TEST_F(JobdbCheckFolder, AFolderWithoutTheTablesFailsNamingTheTable)
@@ -215,10 +251,10 @@ TEST_F(JobdbCheckFolder, AFolderWithoutTheTablesFailsNamingTheTable)
     EXPECT_EQ(m_err.str(), paradox::joinPath(m_empty, "OrderHead.DB") + ": file not found.\n");
 
     const std::string missing = m_temp.file("missing");
-    EXPECT_EQ(run({"check", "--folder", missing}), 1);
-    EXPECT_NE(m_err.str().find("The folder '" + missing + "' of alias 'TarrowData' ("), std::string::npos)
+    EXPECT_EQ(runWith(jobdb::runCheck, {"--folder", missing}, {m_user, m_system}), 1);
+    EXPECT_NE(m_err.str().find("The folder '" + missing + "' of alias 'TarrowData' (" + m_system + ") does not exist"),
+              std::string::npos)
         << m_err.str();
-    EXPECT_NE(m_err.str().find(") does not exist"), std::string::npos) << m_err.str();
 }
 
 TEST_F(JobdbCheckFolder, TheSystemWideAliasKeepsItsOtherKeysAndIsNotWritten)

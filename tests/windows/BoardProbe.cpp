@@ -6,6 +6,15 @@
 //   boardprobe boxes    each box that is open: its caption, then its text
 //                       with its line breaks written as "\n"
 //   boardprobe screen   the size of the whole desktop
+//   boardprobe controls CAPTION
+//                       every visible window captioned CAPTION (another
+//                       program's dialog, a message box) and every visible
+//                       control inside it, a line each: its class, then its
+//                       text with line breaks written as "\n"
+//   boardprobe eventmessage PROGRAM ID TEXT
+//                       the event log's message ID of PROGRAM's message
+//                       table with TEXT as its one string, as the event
+//                       viewer shows it
 //   boardprobe end STATUS
 //                       ends the board's process from outside with the exit
 //                       status STATUS (0xC0000005: as a crash ends it)
@@ -111,6 +120,55 @@ int boxes()
     return found.empty() ? 1 : 0;
 }
 
+std::wstring wide(const char* text);
+
+BOOL CALLBACK printControl(HWND control, LPARAM)
+{
+    wchar_t cls[64] = L"";
+    if (IsWindowVisible(control)) {
+        GetClassNameW(control, cls, 64);
+        std::printf("%s\t%s\n", narrow(cls).c_str(), escaped(textOf(control)).c_str());
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK printCaptioned(HWND window, LPARAM caption)
+{
+    if (IsWindowVisible(window) && textOf(window) == *reinterpret_cast<const std::string*>(caption)) {
+        std::printf("window\t%s\n", escaped(textOf(window)).c_str());
+        EnumChildWindows(window, printControl, 0);
+    }
+    return TRUE;
+}
+
+int controls(const std::string& caption)
+{
+    if (!FindWindowW(nullptr, wide(caption.c_str()).c_str()))
+        return 1;
+    EnumWindows(printCaptioned, reinterpret_cast<LPARAM>(&caption));
+    return 0;
+}
+
+int eventMessage(const char* program, unsigned long id, const char* text)
+{
+    const HMODULE module = LoadLibraryExW(wide(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return 1;
+    const std::wstring string = wide(text);
+    DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(string.c_str())};
+    wchar_t message[4096];
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module, id, 0, message,
+                                   4096, reinterpret_cast<va_list*>(arguments));
+    FreeLibrary(module);
+    if (n == 0)
+        return 1;
+    std::wstring shown(message, n);
+    while (!shown.empty() && (shown.back() == L'\n' || shown.back() == L'\r'))
+        shown.pop_back(); // the table's own line end
+    std::printf("%s\n", escaped(narrow(shown)).c_str());
+    return 0;
+}
+
 int screen()
 {
     std::printf("%d %d\n", GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
@@ -184,10 +242,16 @@ int main(int argc, char** argv)
         return boxes();
     if (what == "screen")
         return screen();
+    if (what == "controls" && argc == 3)
+        return controls(argv[2]);
+    if (what == "eventmessage" && argc == 5)
+        return eventMessage(argv[2], std::strtoul(argv[3], nullptr, 0), argv[4]);
     if (what == "start" && argc >= 4)
         return start(std::atoi(argv[2]), argv[3], argc - 4, argv + 4);
     if (what == "end" && argc == 3)
         return end(std::strtoul(argv[2], nullptr, 0));
-    std::fprintf(stderr, "usage: boardprobe window|boxes|screen|start SHOW PROGRAM [ARG...]|end STATUS\n");
+    std::fprintf(stderr,
+                 "usage: boardprobe window|boxes|screen|controls CAPTION|eventmessage PROGRAM ID TEXT|"
+                 "start SHOW PROGRAM [ARG...]|end STATUS\n");
     return 2;
 }

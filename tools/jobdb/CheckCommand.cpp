@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace jobdb {
@@ -75,6 +76,13 @@ private:
     std::string m_file;
 };
 
+std::string replacedAll(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); !what.empty() && at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
 } // namespace
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -94,8 +102,10 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // from a copy of its text: its other keys (a read timeout, a user name)
     // count as they will for the board.
     std::unique_ptr<TemporaryAliasFile> alias;
+    std::string target;
     try {
         const std::vector<std::string> files = aliasSearchOrder(settings);
+        target = files.empty() ? std::string("the alias file") : files.back();
         const auto text = files.empty() ? std::nullopt : engine::AliasConfig::readFile(files.back());
         const EditedAliasFile edited
             = setAliasPath(text.value_or(""), jobdata::kAliasName, folder->second, kNewAliasFileLineEnd);
@@ -106,7 +116,13 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     jobdata::DataModuleSettings withFolder = settings;
     withFolder.aliasFiles = std::vector<std::string>{alias->file()};
-    return runOnJobDatabase(withFolder, out, err, checkText);
+    // What is said names the file the alias will be in, not the copy that
+    // is gone once the check ends.
+    std::ostringstream said, saidWrong;
+    const int status = runOnJobDatabase(withFolder, said, saidWrong, checkText);
+    out << replacedAll(said.str(), alias->file(), target);
+    err << replacedAll(saidWrong.str(), alias->file(), target);
+    return status;
 }
 
 } // namespace jobdb
