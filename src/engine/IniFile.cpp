@@ -18,6 +18,23 @@ std::string_view trim(std::string_view s)
 
 } // namespace
 
+IniFile::Line IniFile::readLine(std::string_view text)
+{
+    const std::string_view line = trim(text);
+    if (line.empty() || line.front() == ';' || line.front() == '#')
+        return {};
+    if (line.front() == '[') {
+        const auto close = line.find(']');
+        if (close == std::string_view::npos)
+            return {};
+        return {Line::Kind::Section, trim(line.substr(1, close - 1)), {}};
+    }
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return {};
+    return {Line::Kind::Key, trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+}
+
 IniFile IniFile::parse(std::string_view text)
 {
     IniFile ini;
@@ -28,23 +45,15 @@ IniFile IniFile::parse(std::string_view text)
         text.remove_prefix(3);
     while (!text.empty()) {
         const auto eol = text.find('\n');
-        std::string_view line = trim(text.substr(0, eol));
+        const Line line = readLine(text.substr(0, eol));
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            const auto close = line.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            current = text::asciiUpperCopy(trim(line.substr(1, close - 1)));
+        if (line.kind == Line::Kind::Section) {
+            current = text::asciiUpperCopy(line.name);
             ini.m_sections[current];
             inSection = true;
-            continue;
+        } else if (line.kind == Line::Kind::Key && inSection) {
+            ini.m_sections[current][text::asciiUpperCopy(line.name)] = std::string(line.value);
         }
-        const auto eq = line.find('=');
-        if (!inSection || eq == std::string_view::npos)
-            continue;
-        ini.m_sections[current][text::asciiUpperCopy(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
     }
     return ini;
 }

@@ -1,6 +1,7 @@
 #include "AliasFileEdit.h"
 
 #include "AsciiCase.h"
+#include "IniFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -71,33 +72,25 @@ EditedAliasFile setAliasPath(std::string_view text, std::string_view alias, std:
     const std::size_t bodyStart = mark ? kByteOrderMark.size() : 0;
     const std::vector<Line> lines = linesOf(text.substr(bodyStart));
 
-    // Where the alias's lines are, read as IniFile reads them: a line that
-    // opens with '[' and has a ']' starts a section; within the alias's
-    // section(s), a line with '=' is a key.
+    // Where the alias's lines are, each line read by the alias file reader's
+    // own rule: its headers, and the keys within the alias's section(s).
     bool inAlias = false;
     std::optional<std::size_t> lastHeader, lastKey, lastDriver;
     std::vector<std::size_t> paths;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = trim(lines[i].bytes);
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            const auto close = line.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            inAlias = text::equalsIgnoringAsciiCase(trim(line.substr(1, close - 1)), alias);
+        const engine::IniFile::Line line = engine::IniFile::readLine(lines[i].bytes);
+        if (line.kind == engine::IniFile::Line::Kind::Section) {
+            inAlias = text::equalsIgnoringAsciiCase(line.name, alias);
             if (inAlias)
                 lastHeader = i;
             continue;
         }
-        const auto eq = line.find('=');
-        if (!inAlias || eq == std::string_view::npos)
+        if (!inAlias || line.kind != engine::IniFile::Line::Kind::Key)
             continue;
         lastKey = i;
-        const std::string_view key = trim(line.substr(0, eq));
-        if (text::equalsIgnoringAsciiCase(key, "Path"))
+        if (text::equalsIgnoringAsciiCase(line.name, "Path"))
             paths.push_back(i);
-        else if (text::equalsIgnoringAsciiCase(key, "Driver"))
+        else if (text::equalsIgnoringAsciiCase(line.name, "Driver"))
             lastDriver = i;
     }
 

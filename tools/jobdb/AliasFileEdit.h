@@ -1,17 +1,15 @@
 #pragma once
 
+#include "LineEnd.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace jobdb {
 
-// How a new alias file ends its lines: CR LF on Windows, as Notepad writes them.
-#ifdef _WIN32
-inline constexpr std::string_view kNewAliasFileLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kNewAliasFileLineEnd = "\n";
-#endif
+// How a new alias file ends its lines.
+inline constexpr std::string_view kNewAliasFileLineEnd = kPlatformLineEnd;
 
 // An alias file's text with one alias's folder set.
 struct EditedAliasFile {

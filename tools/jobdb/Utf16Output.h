@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CapturedOutput.h"
+#include "LineEnd.h"
 #include "ReadWatchdog.h"
 
 #include <chrono>
@@ -11,14 +12,10 @@
 
 namespace jobdb {
 
-// How lines end in a UTF-16 output file: CR LF on Windows, where such a file
-// is read (a setup program reads jobdb's output that way, as its own code
-// page would garble a folder named with other letters).
-#ifdef _WIN32
-inline constexpr std::string_view kUtf16LineEnd = "\r\n";
-#else
-inline constexpr std::string_view kUtf16LineEnd = "\n";
-#endif
+// How lines end in a UTF-16 output file (a setup program reads jobdb's output
+// that way, as its own code page would garble a folder named with other
+// letters).
+inline constexpr std::string_view kUtf16LineEnd = kPlatformLineEnd;
 
 // The UTF-8 text as UTF-16LE bytes after a byte-order mark, each line feed
 // not already after a carriage return written as `lineEnd`. A byte that does
