@@ -23,4 +23,27 @@ int forScreen(int pixelsAt96)
     return board::mulDiv(pixelsAt96, screenPixelsPerInch(), 96);
 }
 
+HFONT boardWindowFont(int height)
+{
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+board::BoardGeometry boardGeometryForScreen()
+{
+    const HDC screen = GetDC(nullptr);
+    const board::BoardGeometry geometry =
+        board::BoardGeometry::forResolution(screenPixelsPerInch(), [screen](int height) {
+            const HFONT font = boardWindowFont(height);
+            const HGDIOBJ old = SelectObject(screen, font);
+            SIZE zero{};
+            GetTextExtentPoint32W(screen, L"0", 1, &zero);
+            SelectObject(screen, old);
+            DeleteObject(font);
+            return static_cast<int>(zero.cy);
+        });
+    ReleaseDC(nullptr, screen);
+    return geometry;
+}
+
 } // namespace win32

@@ -1,7 +1,6 @@
 #include "Win32FormWindow.h"
 
 #include "Colour.h"
-#include "ResolutionScaling.h"
 #include "ScreenScale.h"
 #include "ShellServices.h"
 
@@ -31,30 +30,6 @@ bool screenOf(HWND window, RECT& screen)
     return true;
 }
 
-HFONT windowFont(int height)
-{
-    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-}
-
-// The design scaled to the screen's resolution, measured in the window's font.
-board::BoardGeometry screenGeometry()
-{
-    const HDC screen = GetDC(nullptr);
-    const board::BoardGeometry geometry =
-        board::BoardGeometry::forResolution(screenPixelsPerInch(), [screen](int height) {
-            const HFONT font = windowFont(height);
-            const HGDIOBJ old = SelectObject(screen, font);
-            SIZE zero{};
-            GetTextExtentPoint32W(screen, L"0", 1, &zero);
-            SelectObject(screen, old);
-            DeleteObject(font);
-            return static_cast<int>(zero.cy);
-        });
-    ReleaseDC(nullptr, screen);
-    return geometry;
-}
-
 board::Rect toRect(const RECT& r)
 {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
@@ -69,7 +44,7 @@ Win32FormWindow::Win32FormWindow(board::ShellServices& shell, jobdata::PendingBi
 {
     using Form = board::TActiveJobsForm;
     registerWindowClass(kClassName, &ownedWindowProc<Win32FormWindow>, 0);
-    const board::BoardGeometry geometry = screenGeometry();
+    const board::BoardGeometry geometry = boardGeometryForScreen();
     // Borderless: the window is all client area, at the designed size (as
     // scaled to the screen).
     CreateWindowExW(0, kClassName, L"Active Jobs", WS_POPUP | WS_CLIPCHILDREN, 0, 0, geometry.client.width,
@@ -78,7 +53,7 @@ Win32FormWindow::Win32FormWindow(board::ShellServices& shell, jobdata::PendingBi
         throw std::runtime_error("Error creating window");
 
     // The button, then the grid above it.
-    m_font = windowFont(geometry.windowFontHeight);
+    m_font = boardWindowFont(geometry.windowFontHeight);
     const board::Rect b = geometry.button1;
     m_button1 = CreateWindowExW(0, L"BUTTON", L"&Screen Size",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON, b.left, b.top,
