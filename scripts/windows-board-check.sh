@@ -56,6 +56,8 @@ fail() {
 for tool in Xvfb xdotool faketime import; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
+# shellcheck source=../tests/support/faketime_leftovers.sh
+. "$root/tests/support/faketime_leftovers.sh"
 rm -rf "$runs"
 mkdir -p "$runs"
 

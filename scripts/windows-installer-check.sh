@@ -454,6 +454,8 @@ board_once() {
     return
   fi
   need_screen
+  # shellcheck source=../tests/support/faketime_leftovers.sh
+  . "$root/tests/support/faketime_leftovers.sh"
   # A wine server from the steps before has no screen to give the board.
   settle
   wineserver -k 2>/dev/null || true

@@ -38,6 +38,8 @@ require_tools() {
 }
 
 require_tools Xvfb xdotool xprop xdpyinfo faketime
+# shellcheck source=../support/faketime_leftovers.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/faketime_leftovers.sh"
 
 # The board's clock, unless a script sets its own: today at 10:00, running
 # from there. The board closes itself at its first tick between 00:01 and
