@@ -110,6 +110,11 @@ void WebServer::stop()
         m_server->stop();
 }
 
+bool WebServer::running() const
+{
+    return m_server && m_server->is_running();
+}
+
 void WebServer::route()
 {
     httplib::Server& server = *m_server;
@@ -204,8 +209,8 @@ void WebServer::answerHealth(httplib::Response& response) const
         response.set_content("{\"status\":\"no good read yet\",\"readAt\":null}\n", "application/json; charset=utf-8");
         return;
     }
-    const double age = (m_clock.now().days() - snapshot->readAt->days()) * 86400.0;
-    const bool fresh = age <= kHealthySeconds;
+    const engine::DateTime staleFrom = snapshot->readAt->plusMilliseconds(kHealthySeconds * 1000.0);
+    const bool fresh = engine::DateTime::compareToTheMillisecond(m_clock.now(), staleFrom) <= 0;
     response.status = fresh ? 200 : 503;
     response.set_content(std::string("{\"status\":") + (fresh ? "\"ok\"" : "\"last good read too old\"")
                              + ",\"readAt\":" + jsonString(isoLocalTime(*snapshot->readAt)) + "}\n",

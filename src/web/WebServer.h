@@ -53,8 +53,11 @@ public:
     int bind();
     // Answers requests until stop(); returns false when listening failed.
     bool serve();
-    // Ends serve() from any thread (a signal's thread, a test).
+    // Ends serve() from any thread (a signal's thread, a test); one that
+    // comes before serve() has begun listening is not seen by it.
     void stop();
+    // Whether serve() is listening.
+    bool running() const;
 
 private:
     void route();
