@@ -71,23 +71,25 @@ td.c6, td.c7, th.c6, th.c7 { text-align: center; }
 .lamp.lit { background: #00b000; }
 .lamp.unlit { background: #d00000; }
 
-/* A narrow screen: Task, Name and Due Date keep the first line of each job,
-   the lamps beside them; Location, G. No and Section fold under them. */
+/* A narrow screen: Task, Name and Due Date keep the first line of each job;
+   Location, Section, G. No and the lamps fold under them. */
 @media (max-width: 700px) {
+  body { font-size: 15px; }
   thead { display: none; }
   table, tbody { display: block; }
   tr {
     display: grid;
-    grid-template-columns: 5.5em 1fr 6.2em 1.4em 1.4em;
-    grid-template-areas: "task name due tc incy" "loc section section grave grave";
+    grid-template-columns: 7.6em minmax(0, 1fr) 4.4em 1.3em 1.3em;
+    grid-template-areas: "task name due due due" "loc section grave tc incy";
     border-bottom: 1px solid #c0c0c0;
   }
-  td { border: none; white-space: normal; overflow-wrap: anywhere; }
+  td { border: none; padding: 0.1em 0.25em; }
+  td.c0, td.c1, td.c5 { white-space: normal; overflow-wrap: break-word; }
   td.c0 { grid-area: task; }
   td.c1 { grid-area: name; }
-  td.c2 { grid-area: due; }
+  td.c2 { grid-area: due; text-align: right; }
   td.c3 { grid-area: loc; font-size: 0.85em; }
-  td.c4 { grid-area: grave; font-size: 0.85em; }
+  td.c4 { grid-area: grave; font-size: 0.85em; text-align: right; }
   td.c5 { grid-area: section; font-size: 0.85em; }
   td.c6 { grid-area: tc; }
   td.c7 { grid-area: incy; }
