@@ -164,7 +164,8 @@ void WebServer::route()
 
 // No key, or the request carries it: in the header, the cookie, or the
 // `key` parameter, which is answered with the cookie and a redirect to the
-// same path without it, so that the key leaves the address bar.
+// page without it, so that the key leaves the address bar (the page, never
+// a path from the request: nothing of it goes into a header).
 bool WebServer::allowed(const httplib::Request& request, httplib::Response& response) const
 {
     if (!m_settings.key)
@@ -177,7 +178,7 @@ bool WebServer::allowed(const httplib::Request& request, httplib::Response& resp
         }
         response.set_header("Set-Cookie", std::string(kCookieName) + "=" + key.text()
                                               + "; Path=/; HttpOnly; SameSite=Strict");
-        response.set_redirect(request.path, 303);
+        response.set_redirect("/", 303);
         return false;
     }
     std::string given = request.get_header_value(kKeyHeader);

@@ -181,9 +181,15 @@ TEST_F(WebSafety, TheAccessKeyIsWantedWhenGiven)
             EXPECT_EQ(answer.body.find("\"rows\""), std::string::npos) << c.what;
         }
     }
-    const webtest::Answer viaAddress = request(rig.port(), "GET", "/?key=s3cret-Key");
-    EXPECT_EQ(viaAddress.header("location"), "/");
-    EXPECT_EQ(viaAddress.header("set-cookie"), "jobboard_key=s3cret-Key; Path=/; HttpOnly; SameSite=Strict");
+    // The key in the address sets the cookie and sends the browser to the
+    // page without it; nothing of the path goes into the answer's headers.
+    for (const char* target : {"/?key=s3cret-Key", "/rows.json?key=s3cret-Key", "/%0d%0aX-Evil:%201?key=s3cret-Key"}) {
+        const webtest::Answer viaAddress = request(rig.port(), "GET", target);
+        EXPECT_EQ(viaAddress.status, 303) << target;
+        EXPECT_EQ(viaAddress.header("location"), "/") << target;
+        EXPECT_EQ(viaAddress.header("set-cookie"), "jobboard_key=s3cret-Key; Path=/; HttpOnly; SameSite=Strict") << target;
+        EXPECT_EQ(viaAddress.header("x-evil"), "") << target;
+    }
 }
 
 } // namespace
