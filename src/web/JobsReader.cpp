@@ -148,11 +148,13 @@ void JobsReader::loop(std::shared_ptr<Shared> shared)
             shared->store->publish(snapshotOf(picture, now));
             // A value that could not be read leaves its cell empty and is
             // reported, as the board's box reports it.
-            if (picture.failure)
-                shared->store->recordFailure(board::runtimeMessage(picture.failure->message));
-            if (lastFailure && !picture.failure && settings.journal)
-                settings.journal->write("the jobs are read again", board::Journal::Weight::Notice);
-            lastFailure = picture.failure ? std::optional(board::runtimeMessage(picture.failure->message)) : std::nullopt;
+            if (picture.failure) {
+                failed(board::runtimeMessage(picture.failure->message));
+            } else if (lastFailure) {
+                if (settings.journal)
+                    settings.journal->write("the jobs are read again", board::Journal::Weight::Notice);
+                lastFailure.reset();
+            }
         } catch (const std::exception& e) {
             failed(boxText(e, dm != nullptr));
         } catch (...) {

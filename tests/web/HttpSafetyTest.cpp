@@ -139,18 +139,21 @@ TEST_F(WebSafety, MalformedRequestsEndOnlyTheirConnection)
 
 TEST_F(WebSafety, ARequestThatNeverFinishesIsClosedAfterTheTimeoutWhileOthersAreServed)
 {
-    WebRig rig(folder, clock, webtest::timingOutAfter(std::chrono::milliseconds(500), 2));
-    ASSERT_TRUE(rig.waitForFirstRead());
-    webtest::RawConnection stalled(rig.port());
-    stalled.send("GET /rows.json HTTP/1.1\r\nHost: x\r\nX-Started: yes\r\n");
-    webtest::RawConnection silent(rig.port()); // connects and never says a word
-    // Meanwhile others are answered.
-    for (int i = 0; i < 3; ++i)
+    // With threads to spare others are answered at once; with every thread
+    // held by a client that never finishes, once the timeout frees one.
+    for (const std::size_t threads : {std::size_t(4), std::size_t(2)}) {
+        WebRig rig(folder, clock, webtest::timingOutAfter(std::chrono::milliseconds(500), threads));
+        ASSERT_TRUE(rig.waitForFirstRead());
+        webtest::RawConnection stalled(rig.port());
+        stalled.send("GET /rows.json HTTP/1.1\r\nHost: x\r\nX-Started: yes\r\n");
+        webtest::RawConnection silent(rig.port()); // connects and never says a word
+        for (int i = 0; i < 3; ++i)
+            expectStillServing(rig.port());
+        // Both are closed by the server (generous limits: only against a hang).
+        EXPECT_TRUE(stalled.waitForClose(std::chrono::seconds(60)).has_value()) << threads;
+        EXPECT_TRUE(silent.waitForClose(std::chrono::seconds(60)).has_value()) << threads;
         expectStillServing(rig.port());
-    // Both are closed by the server (generous limits: only against a hang).
-    EXPECT_TRUE(stalled.waitForClose(std::chrono::seconds(60)).has_value());
-    EXPECT_TRUE(silent.waitForClose(std::chrono::seconds(60)).has_value());
-    expectStillServing(rig.port());
+    }
 }
 
 TEST_F(WebSafety, TheAccessKeyIsWantedWhenGiven)

@@ -27,7 +27,9 @@ AT="$DAY 10:00:00"
 mkdir -p "$WORK/config/jobboard" "$WORK/chromium"
 # The demo's due dates run from the day it is written: written under the
 # held clock, they fall in the same bands whenever the test runs.
-HELD=(env LD_PRELOAD="$LIBFAKETIME" FAKETIME="$AT" FAKETIME_DONT_FAKE_MONOTONIC=1)
+# A sanitized build's run-time must come first among the preloaded libraries.
+SANITIZER=$(ldd "$BIN/jobboard-web" | awk '/libasan|libtsan/ { print $3; exit }')
+HELD=(env LD_PRELOAD="${SANITIZER:+$SANITIZER:}$LIBFAKETIME" FAKETIME="$AT" FAKETIME_DONT_FAKE_MONOTONIC=1)
 "${HELD[@]}" "$BIN/jobdb" demo "$WORK/data" >/dev/null
 printf '[TarrowData]\nDriver=PARADOX\nPath=%s\n' "$WORK/data" >"$WORK/config/jobboard/aliases.ini"
 export XDG_CONFIG_HOME="$WORK/config"
