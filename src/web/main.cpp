@@ -6,6 +6,7 @@
 #include "Journal.h"
 #include "SnapshotStore.h"
 #include "StopSignals.h"
+#include "UnansweredWatch.h"
 #include "WebOptions.h"
 #include "WebServer.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         reads.clock = &clock;
         reads.journal = &journal;
         reader = std::make_unique<web::JobsReader>(reads, store);
+        auto watch = std::make_unique<web::UnansweredWatch>([&reader] { return reader->unanswered(); }, journal);
         const int port = server.bind();
         journal.write("serving on " + settings.host + ":" + std::to_string(port)
                       + (settings.key ? " (an access key is needed)" : ""));
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
             journal.write("the server stopped listening", board::Journal::Weight::Failure);
             return 1;
         }
+        watch.reset(); // it asks the reader
         reader.reset();
         journal.write("ended");
         return 0;
