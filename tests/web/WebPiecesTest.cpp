@@ -1,4 +1,4 @@
-// The web view's small parts: the key's comparison and its file, the
+// The web view's small pieces: the key's comparison and its file, the
 // command line, JSON strings.
 #include "AccessKey.h"
 #include "RowsJson.h"
