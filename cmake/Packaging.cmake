@@ -12,10 +12,11 @@ set(JOBBOARD_XDG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg)
 # The unit files and the autostart entry come from the same templates that
 # scripts/install-autostart.sh fills in for a board built in place.
 set(JOBBOARD "${CMAKE_INSTALL_FULL_BINDIR}/jobboard")
+set(JOBBOARD_WEB "${CMAKE_INSTALL_FULL_BINDIR}/jobboard-web")
 set(START_AT "06:00")
 set(VERSION "${PROJECT_VERSION}")
 set(MAINTAINER "JobBoard developers <jobboard@tarrow.invalid>")
-foreach(template jobboard.service jobboard.timer jobboard.desktop jobboard.1 jobdb.1 changelog)
+foreach(template jobboard.service jobboard.timer jobboard.desktop jobboard-web.service jobboard.1 jobboard-web.1 jobdb.1 changelog)
   if(EXISTS ${JOBBOARD_PACKAGING_DIR}/${template}.in)
     configure_file(${JOBBOARD_PACKAGING_DIR}/${template}.in ${JOBBOARD_STAGE_DIR}/${template} @ONLY)
   else()
@@ -26,7 +27,7 @@ endforeach()
 # Manual pages and the changelog are installed compressed, as Debian wants.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(JOBBOARD_COMPRESSED)
-foreach(file jobboard.1 jobdb.1 changelog)
+foreach(file jobboard.1 jobboard-web.1 jobdb.1 changelog)
   add_custom_command(OUTPUT ${JOBBOARD_STAGE_DIR}/${file}.gz
     COMMAND ${GZIP_PROGRAM} -9nc ${JOBBOARD_STAGE_DIR}/${file} > ${JOBBOARD_STAGE_DIR}/${file}.gz
     DEPENDS ${JOBBOARD_STAGE_DIR}/${file}
@@ -45,11 +46,19 @@ if(JOBBOARD_BUILD_GUI)
   install(FILES ${JOBBOARD_STAGE_DIR}/jobboard.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(TARGETS jobdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET jobboard-web)
+  # The web view, where it is built; its user unit is installed, not enabled
+  # (systemctl --user enable --now jobboard-web).
+  install(TARGETS jobboard-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${JOBBOARD_STAGE_DIR}/jobboard-web.service DESTINATION lib/systemd/user)
+  install(FILES ${JOBBOARD_STAGE_DIR}/jobboard-web.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/web.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/jobboard/docs)
+endif()
 # CPACK_STRIP_FILES strips targets but not install(PROGRAMS), and leaves the
 # compiler's .comment and .note sections, so both programs are stripped here.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program jobboard jobdb)
+    foreach(program jobboard jobdb jobboard-web)
       set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
       if(EXISTS \"\${file}\")
         execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
@@ -86,7 +95,8 @@ due-date order, each row coloured by how close its due date is. It
 refreshes every five seconds, stays on top and closes itself after
 midnight; a systemd user timer starts it again every morning.
 
-jobdb reads the same tables from the command line.")
+jobdb reads the same tables from the command line; jobboard-web serves
+the same rows to a browser.")
 # Qt and the C++ run-time, worked out from the binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")

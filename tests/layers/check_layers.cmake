@@ -18,8 +18,9 @@ set(reach_board          "data;engine;text")
 set(reach_qt             "board;data;engine;text")
 set(reach_app            "board;data;engine;qt")
 set(reach_win32          "board;data;engine;paradox;text")
+set(reach_web            "board;data;engine;text")
 
-set(qt_free_folders text paradox paradox_writer engine data board win32)
+set(qt_free_folders text paradox paradox_writer engine data board win32 web)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "check_layers: SOURCE_DIR (the folder holding text/, paradox/, ...) is not a folder: '${SOURCE_DIR}'")

@@ -43,7 +43,9 @@ for file in usr/bin/jobboard usr/bin/jobdb \
   usr/share/man/man1/jobboard.1.gz usr/share/man/man1/jobdb.1.gz \
   usr/share/doc/jobboard/copyright usr/share/doc/jobboard/changelog.gz \
   usr/share/doc/jobboard/README.md usr/share/doc/jobboard/docs/running.md \
-  usr/share/doc/jobboard/docs/jobdb.md; do
+  usr/share/doc/jobboard/docs/jobdb.md \
+  usr/bin/jobboard-web usr/lib/systemd/user/jobboard-web.service usr/share/doc/jobboard/docs/web.md \
+  usr/share/man/man1/jobboard-web.1.gz; do
   [ -f "$ROOT/$file" ] || fail "the package lacks /$file"
 done
 [ -x "$ROOT/usr/bin/jobboard" ] && [ -x "$ROOT/usr/bin/jobdb" ] || fail "the programs are not executable"
@@ -67,12 +69,15 @@ grep -Eq '^Recommends:.*fonts-wine' <<<"$control" || fail "fonts-wine is not rec
 grep -qx 'ExecStart=/usr/bin/jobboard' "$ROOT/usr/lib/systemd/user/jobboard.service" || fail "service: $(cat "$ROOT/usr/lib/systemd/user/jobboard.service")"
 grep -qx 'OnCalendar=\*-\*-\* 06:00:00' "$ROOT/usr/lib/systemd/user/jobboard.timer" || fail "timer: $(cat "$ROOT/usr/lib/systemd/user/jobboard.timer")"
 grep -q '/usr/bin/jobboard' "$ROOT/etc/xdg/autostart/jobboard.desktop" || fail "desktop entry does not start /usr/bin/jobboard"
+# The web view's unit starts the installed jobboard-web, and is not enabled.
+grep -qx 'ExecStart=/usr/bin/jobboard-web' "$ROOT/usr/lib/systemd/user/jobboard-web.service" || fail "web service: $(cat "$ROOT/usr/lib/systemd/user/jobboard-web.service")"
+if find "$ROOT/etc" -name 'jobboard-web.service' | grep -q .; then fail "the web view's unit is enabled: $(find "$ROOT/etc" -name 'jobboard-web.service')"; fi
 if grep -rl '@[A-Z_]*@' "$ROOT/usr/lib/systemd" "$ROOT/etc"; then fail "an unfilled template"; fi
 
 # Hardened and stripped: position-independent, read-only relocations bound
 # at start, stack protector, no symbol table.
 # (readelf's output is read whole first: grep -q would end the pipe early.)
-for program in jobboard jobdb; do
+for program in jobboard jobdb jobboard-web; do
   elf="$ROOT/usr/bin/$program"
   header=$(readelf -h "$elf") segments=$(readelf -lW "$elf") dynamic=$(readelf -dW "$elf")
   symbols=$(readelf --dyn-syms -W "$elf") sections=$(readelf -SW "$elf")
@@ -83,7 +88,7 @@ for program in jobboard jobdb; do
   grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
   if grep -Eq '\.symtab|\.comment' <<<"$sections"; then fail "$program is not stripped"; fi
 done
-for page in jobboard jobdb; do
+for page in jobboard jobdb jobboard-web; do
   manual=$(zcat "$ROOT/usr/share/man/man1/$page.1.gz")
   [ "$(head -n1 <<<"$manual" | cut -d' ' -f1-3)" = ".TH ${page^^} 1" ] ||
     fail "$page.1 is not a manual page"
