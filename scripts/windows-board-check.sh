@@ -571,7 +571,9 @@ dpi_rows=$(grep -c . "$runs/dpi.rows")
 common=$((dpi_rows < lines ? dpi_rows : lines))
 diff <(normalise_rows "$runs/windows.rows" "$common") <(normalise_rows "$runs/dpi.rows" "$common") >/dev/null \
   || fail "at 144 pixels per inch the board shows other rows"
-double_click_board
+# The board lies in the middle of the large screen, away from the corner
+# where the other steps click.
+xdotool mousemove $(((3840 - dpi_w) / 2 + 400)) $(((2160 - dpi_h) / 2 + 400)) click --repeat 2 --delay 80 1
 [ "$(wait_exit 30)" = 0 ] || fail "the board at 144 pixels per inch did not end with 0"
 set_dpi 96
 note "board ${dpi_w} x ${dpi_h} (designed 1384 x 1012), centred; rows' font $dpi_font pixels (24); $dpi_rows rows shown ($lines at 96), the same rows"
