@@ -39,6 +39,8 @@ started=$SECONDS
 
 step() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - started)); }
 fail() { echo "windows-installer-check: $*" >&2; exit 1; }
+# A command that fails without a word of its own is named.
+trap 'echo "windows-installer-check: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 
 [ -f "$core/CPackConfig.cmake" ] || fail "no cross-build in $core (scripts/windows-check.sh makes it)"
 
@@ -593,10 +595,17 @@ step "the setup program's \"Job database\" page, as a person meets it"
 # and the question whether to use it all the same; No stays on the page.
 # Another demo database is then taken without a question, written into the
 # alias file with its other lines kept.
-need_screen
-settle
+# A screen of its own, and a wine server started on it: the one the board
+# ran on has seen the board and its watcher ended from outside.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+if [ -n "$xvfb_pid" ]; then
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  unset DISPLAY
+fi
+need_screen
 probe=$core/bin/boardprobe.exe
 title="JobBoard Setup"
 # A page's controls; the welcome and last pages' caption ends in a blank.
