@@ -8,7 +8,7 @@
 #include "FailureReport.h"
 #include "JobsDM.h"
 #include "ShellServices.h"
-#include "WaitingRead.h"
+#include "UnansweredRead.h"
 
 #include <chrono>
 
@@ -98,22 +98,17 @@ void TActiveJobsForm::readsStillOut()
         return nightlyClose(" (a read of the jobs has not answered)");
     if (m_unansweredReported)
         return;
-    const std::chrono::seconds limit(m_facts.readTimeoutSeconds);
-    const auto waiting = engine::longestWaitingRead();
-    if (!waiting || waiting->waited < limit)
-        return;
-    m_unansweredReported = true;
     // Before the data module is built its folder may not be known: the one
     // the waiting call is in stands for it.
-    const std::string folder = m_facts.folder.empty() ? waiting->folder : m_facts.folder;
+    const auto unanswered = unansweredRead(m_facts.folder, std::chrono::seconds(m_facts.readTimeoutSeconds));
+    if (!unanswered)
+        return;
+    m_unansweredReported = true;
     FailureReport report;
-    report.message = "The data folder " + folder + " does not answer: nothing has come back for more than "
-        + std::to_string(limit.count()) + " s";
-    if (waiting->path != folder)
-        report.message += " (waiting for " + waiting->file + ")";
+    report.message = unanswered->message;
     report.detail = m_facts.open ? "The board shows the jobs as last read until the folder answers again."
                                  : "The board starts once the folder answers.";
-    report.identity = "unanswered:" + folder;
+    report.identity = "unanswered:" + unanswered->folder;
     report.cause = "unanswered";
     m_shell.reportError(report);
 }

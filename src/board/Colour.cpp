@@ -1,6 +1,18 @@
 #include "Colour.h"
 
+#include <cstdio>
+
 namespace board {
+
+std::string hexText(Rgb colour, bool upperCase)
+{
+    char text[8];
+    if (upperCase)
+        std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
+    else
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return text;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace board {
 
@@ -13,6 +14,10 @@ struct Rgb {
     // As 0xFFRRGGBB, an opaque pixel.
     std::uint32_t argb() const { return 0xFF000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b; }
 };
+
+// "#rrggbb" (with `upperCase`, "#RRGGBB"), as the board's transcripts, jobdb
+// and the web view write a colour.
+std::string hexText(Rgb colour, bool upperCase = false);
 
 // The colours behind the system colour roles: those of a standard Windows 10
 // desktop, so the board looks the same wherever it runs, unless the platform

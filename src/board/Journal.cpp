@@ -45,12 +45,12 @@ void Journal::write(const std::string& event, Weight weight) const
     std::vector<std::string_view> parts = text::splitLines(event);
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back(); // a break at the end starts no part of its own
-    std::string line = m_clock->now().text() + " jobboard: ";
+    std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i)
-        line.append(i ? " / " : "").append(parts[i]);
-    m_sink(line);
+        text.append(i ? " / " : "").append(parts[i]);
+    m_sink(m_clock->now().text() + " jobboard: " + text);
     if (weight != Weight::Routine && m_notices)
-        m_notices(weight, line.substr(line.find(" jobboard: ") + 11));
+        m_notices(weight, text);
 }
 
 } // namespace board

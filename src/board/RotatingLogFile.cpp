@@ -48,14 +48,15 @@ bool RotatingLogFile::appendIn(const fs::path& folder, const std::string& whole)
     std::error_code error;
     fs::create_directories(folder, error);
     const fs::path file = fileIn(folder, 0);
-    const auto fileSize = [&] {
+    // The line would take a file that holds something past the limit.
+    const auto full = [&] {
         std::error_code sizeError;
         const std::uintmax_t size = fs::file_size(file, sizeError);
-        return sizeError ? std::uintmax_t{0} : size;
+        return !sizeError && size > 0 && size + whole.size() > m_limit;
     };
-    if (fileSize() > 0 && fileSize() + whole.size() > m_limit) {
+    if (full()) {
         rotate(folder);
-        if (fileSize() > 0 && fileSize() + whole.size() > m_limit)
+        if (full())
             return false;
     }
     std::ofstream out(file, std::ios::binary | std::ios::app);

@@ -1,22 +1,12 @@
 #include "RowsTranscript.h"
 
-#include <cstdio>
+#include "Colour.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace board {
-
-namespace {
-
-std::string hex(Rgb c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return text;
-}
-
-} // namespace
 
 std::string rowsTranscript(const DBGrid& grid)
 {
@@ -28,7 +18,7 @@ std::string rowsTranscript(const DBGrid& grid)
                 out += '\t';
             first = false;
             out += cell.lamp < 0 ? cell.text : cell.lamp ? "(lit)" : "(unlit)";
-            out += " [" + hex(cell.colour) + " on " + hex(cell.background);
+            out += " [" + hexText(cell.colour) + " on " + hexText(cell.background);
             if (cell.font.bold)
                 out += " bold";
             if (cell.font.strikeOut)

@@ -1,9 +1,15 @@
 #include "JobsDM.h"
 
+#include "AliasConfig.h"
 #include "EngineError.h"
 #include "JobSchema.h"
 
 namespace jobdata {
+
+std::vector<std::string> DataModuleSettings::aliasFileOrder() const
+{
+    return aliasFiles ? *aliasFiles : engine::AliasConfig::searchPaths();
+}
 
 TJobsDM* JobsDM = nullptr;
 

@@ -24,6 +24,10 @@ struct DataModuleSettings {
     paradox::ReadOptions readOptions;
     PendingBindings* bindings = nullptr; // bindings to make once the design is read; none when unset
     TJobsDM** reference = nullptr;       // set as creation begins, emptied on failure and at the end
+
+    // The alias files in the order they are searched: these settings' own,
+    // else the standard places.
+    std::vector<std::string> aliasFileOrder() const;
 };
 
 // The job data module: the connection to the job database and its two

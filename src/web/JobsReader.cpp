@@ -10,6 +10,7 @@
 #include "JobSchema.h"
 #include "JobsGridColours.h"
 #include "Journal.h"
+#include "UnansweredRead.h"
 #include "WaitingRead.h"
 
 #include <atomic>
@@ -42,11 +43,6 @@ std::string boxText(const std::exception& e, bool opened)
     if (!report.detail.empty())
         text += "\n" + report.detail;
     return text;
-}
-
-std::vector<std::string> aliasFiles(const jobdata::DataModuleSettings& settings)
-{
-    return settings.aliasFiles ? *settings.aliasFiles : engine::AliasConfig::searchPaths();
 }
 
 // The picture of every listed job; a row met in a block the file no longer
@@ -98,16 +94,10 @@ std::optional<std::string> JobsReader::unanswered() const
         folder = m_shared->folder;
         limit = m_shared->readTimeoutSeconds;
     }
-    const auto waiting = engine::longestWaitingRead();
-    if (!waiting || waiting->waited < std::chrono::seconds(limit))
+    const auto unanswered = board::unansweredRead(folder, std::chrono::seconds(limit));
+    if (!unanswered)
         return std::nullopt;
-    if (folder.empty())
-        folder = waiting->folder;
-    std::string message = "The data folder " + folder + " does not answer: nothing has come back for more than "
-        + std::to_string(limit) + " s";
-    if (waiting->path != folder)
-        message += " (waiting for " + waiting->file + ")";
-    return message;
+    return unanswered->message;
 }
 
 void JobsReader::loop(std::shared_ptr<Shared> shared)
@@ -129,7 +119,7 @@ void JobsReader::loop(std::shared_ptr<Shared> shared)
                 // so that a folder that does not answer can be named.
                 try {
                     const engine::Alias alias = engine::AliasConfig::lookUp(std::string(jobdata::kAliasName),
-                                                                            aliasFiles(settings.module));
+                                                                            settings.module.aliasFileOrder());
                     const std::lock_guard lock(shared->mutex);
                     shared->folder = alias.path;
                     shared->readTimeoutSeconds = alias.readTimeoutSeconds;

@@ -1,15 +1,9 @@
 #include "RowsSnapshot.h"
 
-#include <cstdio>
+#include "Colour.h"
+
 
 namespace web {
-
-std::string colourText(board::Rgb colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
-    return text;
-}
 
 namespace {
 
@@ -38,7 +32,7 @@ RowsSnapshot snapshotOf(const board::BoardPicture& picture, engine::DateTime rea
             web.cells.push_back({cell.lamp < 0 ? cell.text : std::string(), cell.lamp});
         web.dueDate = row.dueDate;
         web.band = row.band;
-        web.colour = row.cells.empty() ? std::string("#000000") : colourText(row.cells.front().plain.colour);
+        web.colour = row.cells.empty() ? std::string("#000000") : board::hexText(row.cells.front().plain.colour, true);
         web.overdue = row.overdue;
         web.tcReceived = lampLit(picture, row, "TcReceived");
         web.incy = lampLit(picture, row, "Incy");

@@ -42,7 +42,4 @@ struct RowsSnapshot {
 // `readAt`. The lamps are found by their columns' fields.
 RowsSnapshot snapshotOf(const board::BoardPicture& picture, engine::DateTime readAt);
 
-// "#RRGGBB" in upper-case hex digits.
-std::string colourText(board::Rgb colour);
-
 } // namespace web

@@ -82,11 +82,6 @@ int setAliasFolder(const std::string& file, const std::string& folder, std::ostr
 
 } // namespace
 
-std::vector<std::string> aliasSearchOrder(const jobdata::DataModuleSettings& settings)
-{
-    return settings.aliasFiles ? *settings.aliasFiles : engine::AliasConfig::searchPaths();
-}
-
 std::optional<int> refuseAliasFolder(const std::string& folder, const std::string& option,
                                      const std::string& usage, std::ostream& err)
 {
@@ -113,7 +108,7 @@ int runAlias(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const auto set = parsed.values.find("--set");
     if (set == parsed.values.end()) {
         try {
-            return printAliasFolder(fileGiven ? std::vector<std::string>{file->second} : aliasSearchOrder(settings), out,
+            return printAliasFolder(fileGiven ? std::vector<std::string>{file->second} : settings.aliasFileOrder(), out,
                                     err);
         } catch (const std::exception& e) {
             err << "jobdb: " << e.what() << '\n';
@@ -125,7 +120,7 @@ int runAlias(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (fileGiven)
         return setAliasFolder(file->second, set->second, out, err);
     // The system-wide file, the one every user without a file of their own reads.
-    const std::vector<std::string> files = aliasSearchOrder(settings);
+    const std::vector<std::string> files = settings.aliasFileOrder();
     if (files.empty()) {
         err << "jobdb: no alias file is known to write to; name one with --file\n";
         return 1;

@@ -4,25 +4,18 @@
 #include "FieldEscape.h"
 
 #include "BoardReads.h"
+#include "Colour.h"
 #include "DateTime.h"
 #include "EngineError.h"
 #include "ErrorText.h"
 #include "JobsDM.h"
 #include "JobsGridColours.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace jobdb {
 
 namespace {
-
-std::string hex(board::Rgb c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return text;
-}
 
 // One job of the picture: its cells (a lamp "lit" or "unlit"), its band,
 // "struck" when overdue, and the colour its text is drawn in.
@@ -34,7 +27,7 @@ std::string rowText(const board::PictureRow& row)
         text += '\t';
     }
     text += std::to_string(row.band) + '\t' + (row.overdue ? "struck" : "") + '\t';
-    text += row.cells.empty() ? std::string() : hex(row.cells.front().plain.colour);
+    text += row.cells.empty() ? std::string() : board::hexText(row.cells.front().plain.colour);
     return text + '\n';
 }
 

@@ -104,7 +104,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::unique_ptr<TemporaryAliasFile> alias;
     std::string target;
     try {
-        const std::vector<std::string> files = aliasSearchOrder(settings);
+        const std::vector<std::string> files = settings.aliasFileOrder();
         target = files.empty() ? std::string("the alias file") : files.back();
         const auto text = files.empty() ? std::nullopt : engine::AliasConfig::readFile(files.back());
         const EditedAliasFile edited

@@ -45,9 +45,6 @@ int runOnTable(const std::vector<std::string>& args, const char* usage, std::ost
 // prints what the start-up failure box would say (exit 1).
 int runOnJobDatabase(const jobdata::DataModuleSettings& settings, std::ostream& out, std::ostream& err,
                      const std::function<std::string(jobdata::TJobsDM&)>& makeText);
-// The alias files in the order the board searches them: the settings' own,
-// else the standard places.
-std::vector<std::string> aliasSearchOrder(const jobdata::DataModuleSettings& settings);
 // A folder given to `option` that the alias file cannot hold (empty, a line
 // break...): says why and gives the usage on err, and returns the usage
 // error's status; nothing for a folder it can hold.
