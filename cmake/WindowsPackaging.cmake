@@ -30,6 +30,9 @@ else()
                  "shortcuts and the task the setup program makes still name ${JOBBOARD_BOARD_EXE}")
 endif()
 install(TARGETS jobdb RUNTIME DESTINATION .)
+install(TARGETS jobboard-web RUNTIME DESTINATION .)
+set(JOBBOARD_WEB_EXE jobboard-web.exe)
+set(JOBBOARD_WEB_LINK_NAME "Active Jobs web view")
 
 # The example alias file with Windows line ends, for Notepad's sake.
 configure_file(${JOBBOARD_WINDOWS_PACKAGING_DIR}/aliases.ini

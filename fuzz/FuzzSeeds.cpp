@@ -1,5 +1,5 @@
 // Writes seed inputs for the fuzz targets:
-//   fuzz_seeds OUT            tables made by our writer, filter and colour texts
+//   fuzz_seeds OUT            tables made by our writer, filter and colour texts, web request heads
 //   fuzz_seeds OUT FOLDER     the Paradox files found under FOLDER
 // into OUT/table (a .DB, or u32 length + .DB + .MB), OUT/memo (a record's
 // 10-byte blob pointer + .MB), OUT/index (a selector byte + an index file),
@@ -207,6 +207,16 @@ void textSeeds()
     k = 0;
     for (const char* c : colours)
         save("colour", "colour-" + std::to_string(k++), Bytes(c, c + std::strlen(c)));
+    const char* requests[] = {
+        "GET / HTTP/1.1\r\nHost: board:8080\r\nAccept: */*\r\n\r\n",
+        "GET /rows.json?key=a%20b+c&x HTTP/1.1\r\nX-Access-Key: k\r\nCookie: a=b; jobboard_key=k\r\n\r\n",
+        "HEAD /health HTTP/1.0\nUser-Agent: probe\n\n",
+        "POST /rows.json HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+        "GET /%2e%2e/page.js HTTP/1.1\r\nA:1\r\n  folded\r\n\r\n",
+    };
+    k = 0;
+    for (const char* r : requests)
+        save("request", "request-" + std::to_string(k++), Bytes(r, r + std::strlen(r)));
 }
 
 void writerSeeds()

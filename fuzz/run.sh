@@ -17,6 +17,7 @@
 #              with the same file opened afresh
 #   board_swap the job table opened as the board opens it (job fields, the
 #              board's filter), replaced, refreshed, every row read
+#   request    a web request's head parsed
 #
 # A long run, aiming at 10 million executions per target (each runs at a few
 # thousand a second, so this takes hours; one target at a time):
@@ -49,7 +50,7 @@ set -euo pipefail
 seconds="${1:-20}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
-all="table memo index header filter colour swap board_swap"
+all="table memo index header filter colour swap board_swap request"
 waiting="${FUZZ_WAITING-}"
 default_targets=""
 for t in $all; do
@@ -69,6 +70,7 @@ max_len_of() {
     header) echo 8192 ;;
     filter) echo 512 ;;
     colour) echo 64 ;;
+    request) echo 2048 ;;
     *) echo 65536 ;;
   esac
 }

@@ -17,7 +17,6 @@ PACKAGES=(
   fonts-wine                # Tahoma and MS Sans Serif look-alikes, loaded by file
   xvfb xdotool x11-utils imagemagick  # a virtual screen, input and screenshots for runs without a display
   faketime                  # whole-program tests at a set time of day
-  libcpp-httplib-dev        # jobboard-web, the web view (its HTTP server)
   chromium                  # tests/web: the web view's page in a headless browser
   openbox                   # a light window manager for the maximised-board tests
   lintian                   # checks the Debian package (scripts/package.sh)

@@ -5,9 +5,14 @@
 
 namespace web {
 
-// SIGTERM and SIGINT end the server as its stop does: they are blocked in
-// every thread (construct this before any other thread starts) and taken
-// by a thread of their own, which calls `stop` with the signal's name.
+// What ends the server from outside, taken by a thread of its own, which
+// calls `stop` with a name for the journal. On Linux SIGTERM and SIGINT:
+// they are blocked in every thread (construct this before any other thread
+// starts). On Windows a console's Ctrl+C, Ctrl+Break and close, and the
+// close that Task Manager, taskkill and the end of a session send to a
+// program's windows (it keeps a hidden one); Windows ends the process once
+// the console's handler returns, so the handler waits for this object's end
+// (a few seconds at most), by which the program has ended cleanly.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void(const char* name)> stop);
@@ -17,6 +22,7 @@ public:
 
 private:
     std::thread m_thread;
+    void* m_window = nullptr; // Windows: the hidden window told of a close
 };
 
 } // namespace web

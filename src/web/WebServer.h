@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AccessKey.h"
+#include "HttpRequest.h"
+#include "HttpResponse.h"
 #include "SnapshotStore.h"
 
 #include <chrono>
@@ -9,26 +11,22 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
-
 namespace board {
 class Clock;
 }
 
 namespace web {
 
+class HttpService;
+
 // How the server listens and what it allows.
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 8080; // 0: a port the system picks
     std::optional<AccessKey> key;
-    // How long one read or write of a request may wait.
+    // How long a client may take to send a request's head, and to take its answer.
     std::chrono::milliseconds requestTimeout{5000};
-    std::size_t threads = 8; // requests answered at once; more wait their turn
+    std::size_t threads = 8; // requests answered at once; a few more wait their turn
 };
 
 // The web view's HTTP server: GET and HEAD only (405 with an Allow header
@@ -54,22 +52,27 @@ public:
     // Answers requests until stop(); returns false when listening failed.
     bool serve();
     // Ends serve() from any thread (a signal's thread, a test); one that
-    // comes before serve() has begun listening is not seen by it.
+    // comes before serve() ends it as soon as it begins.
     void stop();
     // Whether serve() is listening.
     bool running() const;
 
+    // The answer to a sound request, security headers included. Reads no
+    // file: the rows come from the latest snapshot.
+    HttpResponse answer(const HttpRequest& request) const;
+    // The answer to a request refused with `status` before it was read whole.
+    static HttpResponse refusal(int status);
+
 private:
-    void route();
-    bool allowed(const httplib::Request& request, httplib::Response& response) const;
-    void answerRows(httplib::Response& response) const;
-    void answerHealth(httplib::Response& response) const;
+    std::optional<HttpResponse> refusedByKey(const HttpRequest& request) const;
+    HttpResponse answerRows() const;
+    HttpResponse answerHealth() const;
 
     ServerSettings m_settings;
     std::shared_ptr<const SnapshotStore> m_store;
     const board::Clock& m_clock;
     Unanswered m_unanswered;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<HttpService> m_service;
 };
 
 } // namespace web

@@ -10,6 +10,10 @@
 #include "WebOptions.h"
 #include "WebServer.h"
 
+#ifdef _WIN32
+#include "WindowsJournal.h"
+#endif
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -25,7 +29,13 @@ int main(int argc, char** argv)
         std::fputs(error.c_str(), stderr);
         return 2;
     }
+#ifdef _WIN32
+    // Where nobody keeps a program's standard error: the log file and the event log too.
+    const win32::WindowsJournal windowsJournal;
+    const board::Journal& journal = windowsJournal.journal();
+#else
     const board::Journal journal;
+#endif
     const board::SystemClock clock;
     try {
         web::ServerSettings settings;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,52 @@ TEST_F(WebSafety, AHugeRequestLineOrHeaderIsRefusedAndTheServerGoesOn)
         EXPECT_LT(answer.status, 500) << text.substr(0, 40);
         expectStillServing(rig.port());
     }
+}
+
+TEST_F(WebSafety, ManyShortHeaderLinesAreRefusedAsOneHugeOne)
+{
+    WebRig rig(folder, clock, quick);
+    ASSERT_TRUE(rig.waitForFirstRead());
+    std::string text = "GET /rows.json HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "X-" + std::to_string(i) + ": 1\r\n";
+    const webtest::Answer answer = rawExchange(rig.port(), text + "\r\n");
+    EXPECT_EQ(answer.status, 431);
+    EXPECT_EQ(answer.body.find("\"rows\""), std::string::npos);
+    expectStillServing(rig.port());
+}
+
+TEST_F(WebSafety, AHeadIsAnsweredWithTheLengthButNotTheBody)
+{
+    WebRig rig(folder, clock, quick);
+    ASSERT_TRUE(rig.waitForFirstRead());
+    const webtest::Answer get = request(rig.port(), "GET", "/page.js");
+    const webtest::Answer head = request(rig.port(), "HEAD", "/page.js");
+    ASSERT_EQ(get.status, 200);
+    ASSERT_EQ(head.status, 200);
+    EXPECT_FALSE(get.body.empty());
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
+    EXPECT_EQ(head.header("content-type"), get.header("content-type"));
+}
+
+TEST_F(WebSafety, WhenEveryThreadAndPlaceInTheQueueIsTakenANewcomerIsToldAtOnce)
+{
+    // Two threads, eight places: ten clients that say nothing hold them all.
+    WebRig rig(folder, clock, webtest::timingOutAfter(std::chrono::milliseconds(20000), 2));
+    ASSERT_TRUE(rig.waitForFirstRead());
+    std::vector<std::unique_ptr<webtest::RawConnection>> holding;
+    for (int i = 0; i < 10; ++i) {
+        holding.push_back(std::make_unique<webtest::RawConnection>(rig.port()));
+        // Time for a free thread to take it from the queue, so that the
+        // queue holds the last eight.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const webtest::Answer told = rawExchange(rig.port(), "GET /health HTTP/1.1\r\nHost: x\r\n\r\n",
+                                             std::chrono::seconds(10));
+    EXPECT_EQ(told.status, 503);
+    holding.clear(); // they go: the server is free again once its threads have seen them go
+    EXPECT_TRUE(webtest::waitFor([&] { return request(rig.port(), "GET", "/health").status == 200; }));
 }
 
 TEST_F(WebSafety, MalformedRequestsEndOnlyTheirConnection)

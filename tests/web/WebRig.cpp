@@ -1,10 +1,15 @@
 #include "WebRig.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,27 +19,48 @@ namespace webtest {
 
 namespace {
 
-int connectTo(int port)
+// The client's few calls on either system's sockets (blocking ones: a test
+// client may wait).
+#ifdef _WIN32
+using ClientSocket = SOCKET;
+constexpr int kNoSignal = 0;
+void closeSocket(ClientSocket s) { ::closesocket(s); }
+int pollSocket(pollfd* p, int timeout) { return ::WSAPoll(p, 1, timeout); }
+bool startSockets()
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+#else
+using ClientSocket = int;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+void closeSocket(ClientSocket s) { ::close(s); }
+int pollSocket(pollfd* p, int timeout) { return ::poll(p, 1, timeout); }
+bool startSockets() { return true; }
+#endif
+
+ClientSocket connectTo(int port)
+{
+    static const bool started = startSockets();
+    const ClientSocket s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (!started || s == static_cast<ClientSocket>(-1))
         throw std::runtime_error("socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(s);
+        closeSocket(s);
         throw std::runtime_error("connect");
     }
     return s;
 }
 
-void sendAll(int s, const std::string& bytes)
+void sendAll(ClientSocket s, const std::string& bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(s, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const auto n = ::send(s, bytes.data() + sent, static_cast<int>(bytes.size() - sent), kNoSignal);
         if (n <= 0)
             return; // the server may close early on a request it refuses
         sent += static_cast<std::size_t>(n);
@@ -42,7 +68,7 @@ void sendAll(int s, const std::string& bytes)
 }
 
 // Reads until the peer closes or `limit` passes; false when it passed.
-bool readUntilClosed(int s, std::string& text, std::chrono::seconds limit)
+bool readUntilClosed(ClientSocket s, std::string& text, std::chrono::seconds limit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
@@ -51,9 +77,9 @@ bool readUntilClosed(int s, std::string& text, std::chrono::seconds limit)
         if (left.count() <= 0)
             return false;
         pollfd p{s, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        if (pollSocket(&p, static_cast<int>(left.count())) <= 0)
             continue;
-        const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+        const auto n = ::recv(s, buffer, sizeof buffer, 0);
         if (n <= 0)
             return true; // closed (or reset)
         text.append(buffer, static_cast<std::size_t>(n));
@@ -89,11 +115,11 @@ Answer parse(const std::string& text)
 
 Answer rawExchange(int port, const std::string& request, std::chrono::seconds limit)
 {
-    const int s = connectTo(port);
+    const ClientSocket s = connectTo(port);
     sendAll(s, request);
     std::string text;
     readUntilClosed(s, text, limit);
-    ::close(s);
+    closeSocket(s);
     return parse(text);
 }
 
@@ -103,22 +129,22 @@ Answer request(int port, const std::string& method, const std::string& target, c
                                  + headerLines + "\r\n");
 }
 
-RawConnection::RawConnection(int port) : m_socket(connectTo(port)) {}
+RawConnection::RawConnection(int port) : m_socket(static_cast<std::intptr_t>(connectTo(port))) {}
 
 RawConnection::~RawConnection()
 {
-    ::close(m_socket);
+    closeSocket(static_cast<ClientSocket>(m_socket));
 }
 
 void RawConnection::send(const std::string& bytes)
 {
-    sendAll(m_socket, bytes);
+    sendAll(static_cast<ClientSocket>(m_socket), bytes);
 }
 
 std::optional<std::string> RawConnection::waitForClose(std::chrono::seconds limit)
 {
     std::string text;
-    if (!readUntilClosed(m_socket, text, limit))
+    if (!readUntilClosed(static_cast<ClientSocket>(m_socket), text, limit))
         return std::nullopt;
     return text;
 }

@@ -7,6 +7,7 @@
 #include "WebServer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,7 +48,7 @@ public:
     std::optional<std::string> waitForClose(std::chrono::seconds limit);
 
 private:
-    int m_socket = -1;
+    std::intptr_t m_socket; // an int on Linux, a SOCKET on Windows
 };
 
 // Waits until `done` holds, looking every 20 ms; false after `limit`.

@@ -45,7 +45,11 @@ done
 port=$(free_port)
 python3 -c "import socket,time; s=socket.socket(); s.bind(('127.0.0.1', $port)); s.listen(); time.sleep(60)" &
 PIDS+=($!)
-sleep 0.5
+# Until that listener answers: a fixed pause can end before it starts on a busy machine.
+for _ in $(seq 300); do
+  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), timeout=1).close()" 2>/dev/null && break
+  sleep 0.1
+done
 check() { # check STATUS TEXT ARGS...: the exit status and a line of standard error
   local want=$1 text=$2
   shift 2
