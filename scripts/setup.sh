@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick  # a virtual screen, input and screenshots for runs without a display
   faketime                  # whole-program tests at a set time of day
   chromium                  # tests/web: the web view's page in a headless browser
+  chromium-driver           # tests/web: the open page driven over WebDriver, to see it update itself
   openbox                   # a light window manager for the maximised-board tests
   lintian                   # checks the Debian package (scripts/package.sh)
   fuse3 libfuse3-dev        # tests/share: holdfs, a folder whose reads a test can hold
