@@ -48,8 +48,8 @@ done
 # pread() and readv() returned, from the page cache as well (read_bytes counts
 # only what came from the disk: nothing for tables that stay in memory or lie
 # on tmpfs, as here). It does not count what recv() takes from a socket. The
-# server reads its tables with pread() and its requests with recv() (Debian's
-# cpp-httplib 0.11 imports recv and send and never read, as `nm -D` shows), so
+# server reads its tables with pread() and its requests with recv() (its
+# sockets are src/web/SocketPosix.cpp's, which never read() them), so
 # the process's rchar is its file reads. A server that read its sockets with
 # read() would have them counted too: so the reads thread's own rchar
 # (/proc/PID/task/TID/io) is printed beside it. That thread is the one whose

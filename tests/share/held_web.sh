@@ -24,7 +24,8 @@ PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 WEB_PID=$!
 SHARE_PIDS+=("$WEB_PID")
 
-# get PATH: "STATUS FAILURE ROWS" of an answer, which must come within 5 s.
+# get PATH: "STATUS ROWS FAILURE" of an answer, which must come within 5 s
+# (the failure last: its words hold blanks).
 get() {
   python3 - "http://127.0.0.1:$PORT$1" <<'PY'
 import json, sys, urllib.error, urllib.request
@@ -34,7 +35,7 @@ try:
 except urllib.error.HTTPError as e:
     status, body = e.code, e.read()
 data = json.loads(body)
-print(status, json.dumps(data.get("failure")), len(data.get("rows", [])))
+print(status, len(data.get("rows", [])), json.dumps(data.get("failure")))
 PY
 }
 wait_for() { # wait_for SECONDS COMMAND...: until COMMAND succeeds
@@ -45,16 +46,16 @@ wait_for() { # wait_for SECONDS COMMAND...: until COMMAND succeeds
 }
 healthy() { [ "$(get /health 2>/dev/null | cut -d' ' -f1)" = 200 ]; }
 rows_fail_with() { get /rows.json 2>/dev/null | grep -qF "$1"; }
-rows_clean() { get /rows.json 2>/dev/null | grep -q '^200 null [1-9]'; }
+rows_clean() { get /rows.json 2>/dev/null | grep -q '^200 [1-9][0-9]* null$'; }
 
 wait_for 30 healthy || fail "never healthy: $(cat "$WORK/journal")"
-rows=$(get /rows.json | cut -d' ' -f3)
+rows=$(get /rows.json | cut -d' ' -f2)
 note "serving $rows rows"
 
 hold "$MNT"
 holdfs_wait_held "$MNT" any 30
 answer=$(get /rows.json) || fail "/rows.json did not answer while a read is held"
-[ "$(cut -d' ' -f1,3 <<<"$answer")" = "200 $rows" ] || fail "while held: $answer"
+[ "$(cut -d' ' -f1,2 <<<"$answer")" = "200 $rows" ] || fail "while held: $answer"
 says="The data folder $MNT does not answer: nothing has come back for more than 2 s"
 wait_for 30 rows_fail_with "$says" || fail "the rows never said '$says': $(get /rows.json)"
 healthy || fail "/health is not 200 while the last good read is recent"
