@@ -14,7 +14,9 @@
 #      line and in the alias file as Windows paths; a missing table there must
 #      be named in that folder letter for letter;
 #   6. the board itself on its own screen (scripts/windows-board-check.sh);
-#   7. the setup program and ZIP (scripts/windows-installer-check.sh): built
+#   7. the web view, jobboard-web.exe, on the demo database: its rows, bad
+#      requests, and its end on a close (scripts/windows-web-check.sh);
+#   8. the setup program and ZIP (scripts/windows-installer-check.sh): built
 #      with cpack, installed, upgraded and uninstalled under wine.
 # The outputs must equal those of the native jobdb (build/bin/jobdb, or
 # JOBDB_NATIVE) on the same files, the in-place change included. Without a
@@ -262,7 +264,7 @@ else
   step "unit tests under wine"
   # Each program runs whole, once: a wine start per test case would cost minutes.
   for t in paradox_unit_tests paradox_robustness_tests paradox_fixture_tests engine_filter_tests engine_tests engine_table_tests \
-           band_rules_tests data_tests board_core_tests; do
+           band_rules_tests data_tests board_core_tests web_tests; do
     echo "$t"
     win "$out/core/bin/$t.exe" --gtest_brief=1 || fail "$t failed under wine"
   done
@@ -290,6 +292,9 @@ step "jobdb in a folder named with non-ASCII letters"
 non_ascii_folder
 step "the board"
 "$root/scripts/windows-board-check.sh" "$out/core/bin" "$out/board-runs"
+step "the web view"
+write_alias
+"$root/scripts/windows-web-check.sh" "$out/core/bin" "$out/runs/web"
 step "the setup program and ZIP"
 JOBBOARD_MINGW_DIR=$out "$root/scripts/windows-installer-check.sh"
 step "done: the Windows build reads the tables, held or not, in any folder; the board runs and installs"

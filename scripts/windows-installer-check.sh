@@ -20,11 +20,13 @@
 #      and its Path set to a demo database, jobdb opens the tables;
 #   2. the installed board is started once, watched (only when the package
 #      holds JobBoard.exe; otherwise the step says so);
+#   2b. "/S /DATA=FOLDER /WEB=1" also writes the folder into the alias file
+#      and makes the Startup shortcut that starts the web view minimised;
 #   3. installing again over it (an upgrade) keeps that changed alias file,
 #      ends the board and its watcher if they run (the board does not come
 #      back), and leaves a working install;
 #   4. the uninstaller registered in Add/Remove Programs, run with /S, removes
-#      the programs, the shortcuts, the task and the registration, and leaves
+#      the programs, the shortcuts (the web view's too), the task and the registration, and leaves
 #      the changed alias file as it was.
 #
 # Run by scripts/windows-check.sh after its own checks; runs alone on a
@@ -81,7 +83,7 @@ unzipped=$packages/unzipped
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unzipped"
 zip_dir=$unzipped/JobBoard-$version-win64
 [ -d "$zip_dir" ] || fail "the ZIP has no folder JobBoard-$version-win64"
-expected="aliases-example.ini jobdb.exe"
+expected="aliases-example.ini jobboard-web.exe jobdb.exe"
 has_board=0
 if [ -f "$core/bin/JobBoard.exe" ]; then
   has_board=1
@@ -110,7 +112,7 @@ for program in $expected; do
   same_program "$zip_dir/$program" "$packages/stripped.exe" || fail "$program in the ZIP is not the build's program, stripped"
 done
 if ((has_board)); then
-  echo "both programs are in the ZIP"
+  echo "the programs are in the ZIP"
 else
   echo "note: this build makes no JobBoard.exe, so the packages hold jobdb.exe alone"
 fi
@@ -121,8 +123,8 @@ fi
 #          the build drew, every image byte for byte) and its manifest
 #          (common controls 6, aware of the system's DPI, Windows 7 to 11,
 #          run as the user who starts it);
-#   jobdb  jobdb.exe: the same version information with a description of
-#          its own, and the same manifest;
+#   jobdb  jobdb.exe or jobboard-web.exe: the same version information
+#          with a description of its own, and the same manifest;
 #   setup  the setup program or the uninstaller it writes: JobBoard, the
 #          vendor and this version, and, when the build made the board, the
 #          board's icon.
@@ -185,7 +187,7 @@ want = {"ProductName": "JobBoard", "CompanyName": vendor, "ProductVersion": vers
 if kind == "board":
     want.update(FileDescription="Active Jobs board", OriginalFilename="JobBoard.exe")
 elif kind == "jobdb":
-    want.update(OriginalFilename="jobdb.exe")
+    want.update(OriginalFilename=name)
     if strings.get("FileDescription", "") in ("", "Active Jobs board"):
         fail(f"no description of its own: '{strings.get('FileDescription', '')}'")
 for k, v in want.items():
@@ -243,7 +245,7 @@ step "the resources of the programs and the setup program"
 for program in $expected; do
   case $program in
     JobBoard.exe) check_resources board "$zip_dir/$program" ;;
-    jobdb.exe) check_resources jobdb "$zip_dir/$program" ;;
+    jobdb.exe | jobboard-web.exe) check_resources jobdb "$zip_dir/$program" ;;
   esac || fail "$program does not carry the resources it should"
 done
 check_resources setup "$setup" || fail "the setup program does not carry the resources it should"
@@ -318,6 +320,20 @@ check_link() {
   echo "$(basename "$(dirname "$1")")/$(basename "$1"): $target, show command $show"
 }
 
+# The Startup shortcut that starts the web view, with no arguments, in the
+# program folder, minimised (wine keeps SW_SHOWMINIMIZED, Windows its
+# equivalent for a shortcut, 7).
+check_web_link() {
+  local link="$menu/StartUp/Active Jobs web view.lnk" show target workdir arguments
+  [ -f "$link" ] || fail "no shortcut $link"
+  { read -r show; read -r target; read -r workdir; read -r arguments; } < <(lnk "$link")
+  [ "$target" = "$program_dir_win\\jobboard-web.exe" ] || fail "$link starts '$target'"
+  [ "$workdir" = "$program_dir_win" ] || fail "$link starts in '$workdir', not '$program_dir_win'"
+  [ -z "$arguments" ] || fail "$link passes the arguments '$arguments'"
+  [ "$show" = 2 ] || [ "$show" = 7 ] || fail "$link has show command $show, not minimised"
+  echo "StartUp/Active Jobs web view.lnk: $target, show command $show"
+}
+
 # The scheduled task as wine's task scheduler stored it. Wine 8 keeps a
 # registered task's name, description and settings, but drops its triggers
 # and keeps its action empty; where they are kept they must be the daily
@@ -384,7 +400,7 @@ installed_check() {
 # Everything an install leaves in place ("$1": what it says about the task).
 check_installed() {
   local file
-  for file in jobdb.exe aliases-example.ini Uninstall.exe $( ((has_board)) && echo JobBoard.exe); do
+  for file in jobdb.exe jobboard-web.exe aliases-example.ini Uninstall.exe $( ((has_board)) && echo JobBoard.exe); do
     [ -f "$program_dir/$file" ] || fail "no $file in $program_dir"
   done
   for file in $expected; do
@@ -502,7 +518,9 @@ cmp -s "$alias_file" "$core/packaging/windows/aliases-example.ini" \
 echo "ProgramData\\jobboard\\aliases.ini: the example"
 installed_check 1 "no [TarrowData] section in C:\\ProgramData\\jobboard\\aliases.ini"
 
-step "install again, /S /DATA= naming a folder with letters outside ASCII"
+[ ! -e "$menu/StartUp/Active Jobs web view.lnk" ] || fail "a plain /S made the web view's Startup shortcut"
+
+step "install again, /S /DATA= naming a folder with letters outside ASCII, /WEB=1"
 # As a German office names its folder; the setup program hands it to jobdb,
 # which writes it into the alias file in UTF-8 beside the example's lines.
 export LC_ALL=C.UTF-8
@@ -510,8 +528,9 @@ named=$out/setup-data-Aufträge
 rm -rf "$named"
 named_win="Z:${named//\//\\}"
 win "$program_dir/jobdb.exe" demo "$named_win" >/dev/null || fail "jobdb demo into $named_win failed"
-win "$setup" /S "/DATA=$named_win" || fail "the silent install with /DATA= failed"
+win "$setup" /S "/DATA=$named_win" /WEB=1 || fail "the silent install with /DATA= /WEB=1 failed"
 settle
+check_web_link
 python3 - "$alias_file" "$core/packaging/windows/aliases-example.ini" "$named_win" <<'EOF'
 import sys
 path, example, folder = sys.argv[1:]
@@ -570,6 +589,7 @@ settle
 check_installed
 cmp -s "$alias_file" "$out/aliases-changed.ini" || fail "the upgrade changed $alias_file"
 echo "ProgramData\\jobboard\\aliases.ini: kept as changed"
+check_web_link # an upgrade without /WEB= keeps it
 installed_check 0 "$data_win"
 
 step "uninstall: the registered uninstaller, /S"
@@ -582,6 +602,7 @@ settle
 [ ! -e "$program_dir" ] || fail "the uninstall left $program_dir: $(cd "$program_dir" && ls | xargs)"
 [ ! -e "$menu/JobBoard" ] || fail "the uninstall left the Start-menu folder"
 [ ! -e "$menu/StartUp/Active Jobs.lnk" ] || fail "the uninstall left the Startup shortcut"
+[ ! -e "$menu/StartUp/Active Jobs web view.lnk" ] || fail "the uninstall left the web view's Startup shortcut"
 [ ! -e "$task_file" ] || fail "the uninstall left the scheduled task"
 if win reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall left the Add/Remove Programs entry"; fi
 if win reg query "$event_source_key" >/dev/null 2>&1; then fail "the uninstall left the event log source"; fi
@@ -647,6 +668,7 @@ wait_for 60 "the \"Job database\" page" shows "Job database"
 page=$(controls "$title")
 grep -qxF "Edit	$data_win" <<<"$page" || { echo "$page" >&2; fail "the page does not offer $data_win from the alias file"; }
 echo "the page offers the alias file's folder: $data_win"
+grep -qF "Start the &web view at log-on" <<<"$page" || { echo "$page" >&2; fail "the page has no box for the web view"; }
 import -window root "$out/setup-page.png" 2>/dev/null || true
 keys "$title" key ctrl+a
 xdotool type --delay 20 'Z:\nowhere\tables'
@@ -661,6 +683,7 @@ sleep 2
 shows "Job database" || fail "No did not stay on the page"
 keys "$title" key ctrl+a
 xdotool type --delay 20 "$other_win"
+xdotool key alt+w # ticks "Start the web view at log-on"
 xdotool key Return
 last_page() { [ -n "$(xdotool search --onlyvisible --name "^$title \$" 2>/dev/null)" ]; }
 wait_for 60 "the last page" last_page
@@ -672,5 +695,6 @@ tr -d '\r' <"$alias_file" | grep -qxF "Path=$other_win" || { cat "$alias_file" >
 [ "$(grep -c '^Path=' "$alias_file")" = 1 ] || fail "the alias file has more than one Path"
 installed_check 0 "$other_win"
 echo "the page wrote $other_win into the alias file"
+check_web_link
 
 step "done: setup program $(mb "$setup_size"), ZIP $(mb "$zip_size")"

@@ -97,9 +97,9 @@ python3 - "$runs/board.txt" "$runs/served.tsv" <<'PY' || fail "the served rows d
 import sys
 board = [l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if l.strip()]
 served = [l.rstrip("\n").split("\t") for l in open(sys.argv[2])]
-names = [r[1] for r in board[1:]] if board and board[0][0].lower().startswith("task") else [r[1] for r in board]
-got = [r[0] for r in served]
-assert got == names[:len(got)] and len(got) == len(names), (got[:5], names[:5], len(got), len(names))
+# jobdb board: the eight cells, then the band, "struck" or not, the colour.
+want = [[r[1], r[2], r[8]] for r in board]
+assert served == want, (served[:3], want[:3], len(served), len(want))
 PY
 step "the same jobs in the same order as jobdb board"
 

@@ -186,8 +186,10 @@ TEST(WebRows, AReadThatDoesNotAnswerHoldsNoRequestAndIsSaidAfterTheReadTimeout)
     ASSERT_EQ(held.status, 200);
     EXPECT_EQ(rowsOf(held.body), rowsOf(before));
     // Once the call has waited the alias's ReadTimeout, the failure says so.
-    const std::string says = "\"The data folder " + folder.dataFolder()
-        + " does not answer: nothing has come back for more than 1 s";
+    // As JSON writes it (a Windows folder's backslashes doubled), without its closing quote.
+    std::string says = web::jsonString("The data folder " + folder.dataFolder()
+                                       + " does not answer: nothing has come back for more than 1 s");
+    says.pop_back();
     std::string body;
     EXPECT_TRUE(waitFor([&] {
         body = request(rig.port(), "GET", "/rows.json").body;
