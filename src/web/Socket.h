@@ -12,6 +12,10 @@ using NativeSocket = std::uintptr_t; // SOCKET
 #else
 using NativeSocket = int;
 #endif
+// No socket: -1 on Linux, INVALID_SOCKET (every bit set) on Windows.
+constexpr NativeSocket kNoSocket = static_cast<NativeSocket>(-1);
+// Closes a socket the system gave (SocketPosix.cpp, SocketWin32.cpp).
+void closeNative(NativeSocket native);
 
 // A socket, closed when this goes. Every socket made here does not block:
 // waits are the wait functions' alone, each with its limit.

@@ -14,8 +14,6 @@ namespace web::net {
 
 namespace {
 
-constexpr NativeSocket kNone = -1;
-
 Ready waitFor(const Socket& socket, short events, std::chrono::milliseconds limit)
 {
     pollfd watched{socket.native(), events, 0};
@@ -33,25 +31,9 @@ Ready waitFor(const Socket& socket, short events, std::chrono::milliseconds limi
 
 } // namespace
 
-Socket::Socket() : m_native(kNone) {}
-Socket::Socket(NativeSocket native) : m_native(native) {}
-Socket::~Socket() { close(); }
-Socket::Socket(Socket&& other) noexcept : m_native(other.m_native) { other.m_native = kNone; }
-Socket& Socket::operator=(Socket&& other) noexcept
+void closeNative(NativeSocket native)
 {
-    if (this != &other) {
-        close();
-        m_native = other.m_native;
-        other.m_native = kNone;
-    }
-    return *this;
-}
-bool Socket::valid() const { return m_native != kNone; }
-void Socket::close()
-{
-    if (m_native != kNone)
-        ::close(m_native);
-    m_native = kNone;
+    ::close(native);
 }
 
 Socket listenOn(const std::string& host, int port, int& boundPort)
@@ -93,7 +75,7 @@ Socket acceptConnection(const Socket& listener)
     for (;;) {
         const int native = ::accept4(listener.native(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (native >= 0 || errno != EINTR)
-            return Socket(native >= 0 ? native : kNone);
+            return Socket(native >= 0 ? native : kNoSocket);
     }
 }
 

@@ -11,8 +11,6 @@ namespace web::net {
 
 namespace {
 
-constexpr NativeSocket kNone = INVALID_SOCKET;
-
 // Winsock is started once for the program's life and never stopped: a
 // socket closed during the program's end must still find it running.
 void startWinsock()
@@ -43,25 +41,9 @@ bool makeNonBlocking(SOCKET s)
 
 } // namespace
 
-Socket::Socket() : m_native(kNone) {}
-Socket::Socket(NativeSocket native) : m_native(native) {}
-Socket::~Socket() { close(); }
-Socket::Socket(Socket&& other) noexcept : m_native(other.m_native) { other.m_native = kNone; }
-Socket& Socket::operator=(Socket&& other) noexcept
+void closeNative(NativeSocket native)
 {
-    if (this != &other) {
-        close();
-        m_native = other.m_native;
-        other.m_native = kNone;
-    }
-    return *this;
-}
-bool Socket::valid() const { return m_native != kNone; }
-void Socket::close()
-{
-    if (m_native != kNone)
-        ::closesocket(static_cast<SOCKET>(m_native));
-    m_native = kNone;
+    ::closesocket(static_cast<SOCKET>(native));
 }
 
 Socket listenOn(const std::string& host, int port, int& boundPort)
