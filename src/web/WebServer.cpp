@@ -71,6 +71,40 @@ bool isOtherKnownMethod(const std::string& method)
     return false;
 }
 
+// The name a Host header gives, without its port and brackets, in lower case.
+std::string hostName(const std::string& header)
+{
+    std::string name = header;
+    if (!name.empty() && name.front() == '[') {
+        const std::size_t close = name.find(']');
+        name = close == std::string::npos ? std::string() : name.substr(1, close - 1);
+    } else {
+        name = name.substr(0, name.find(':'));
+    }
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+
+// localhost, ::1, or an address 127.a.b.c written as four numbers.
+bool isLoopbackName(const std::string& name)
+{
+    if (name == "localhost" || name == "::1")
+        return true;
+    int parts = 0;
+    std::size_t at = 0;
+    while (at <= name.size() && parts < 4) {
+        const std::size_t end = std::min(name.find('.', at), name.size());
+        const std::string part = name.substr(at, end - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos
+            || std::stoi(part) > 255 || (parts == 0 && part != "127"))
+            return false;
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4 && at == name.size() + 1;
+}
+
 } // namespace
 
 WebServer::WebServer(ServerSettings settings, std::shared_ptr<const SnapshotStore> store, const board::Clock& clock,
@@ -79,6 +113,9 @@ WebServer::WebServer(ServerSettings settings, std::shared_ptr<const SnapshotStor
     , m_store(std::move(store))
     , m_clock(clock)
     , m_unanswered(std::move(unanswered))
+    , m_thisMachineOnly(isLoopbackName(hostName(m_settings.host.find(':') != std::string::npos
+                                                    ? "[" + m_settings.host + "]"
+                                                    : m_settings.host)))
 {
     ServiceLimits limits;
     limits.requestTimeout = m_settings.requestTimeout;
@@ -136,6 +173,12 @@ HttpResponse WebServer::answer(const HttpRequest& request) const
                                   ? 413
                                   : 400,
                               "A GET or HEAD carries no body here");
+    } else if (m_thisMachineOnly && !request.header("Host").empty()
+               && !isLoopbackName(hostName(request.header("Host")))) {
+        // Listening for this machine alone, it answers only to this
+        // machine's names: a page of another site whose name was made to
+        // point here (DNS rebinding) is not given the jobs.
+        response = textAnswer(403, "This board answers to localhost and 127.0.0.1 only (see docs/web.md)");
     } else if (std::optional<HttpResponse> refused = refusedByKey(request)) {
         response = std::move(*refused);
     } else if (request.path == "/") {

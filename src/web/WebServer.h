@@ -72,6 +72,8 @@ private:
     std::shared_ptr<const SnapshotStore> m_store;
     const board::Clock& m_clock;
     Unanswered m_unanswered;
+    // Listening on a loopback address: requests naming another host are refused.
+    bool m_thisMachineOnly;
     std::unique_ptr<HttpService> m_service;
 };
 

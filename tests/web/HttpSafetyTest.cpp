@@ -119,6 +119,34 @@ TEST_F(WebSafety, AHugeRequestLineOrHeaderIsRefusedAndTheServerGoesOn)
     }
 }
 
+TEST_F(WebSafety, ListeningForThisMachineItAnswersOnlyToThisMachinesNames)
+{
+    WebRig rig(folder, clock, quick);
+    ASSERT_TRUE(rig.waitForFirstRead());
+    struct Case {
+        const char* host;
+        int status;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 200},
+        {"127.0.0.1:8080", 200},
+        {"LOCALHOST:8080", 200},
+        {"[::1]:8080", 200},
+        {"board.example", 403},       // a name made to point at 127.0.0.1 by another site
+        {"board.example:8080", 403},
+        {"127.0.0.1.evil.example", 403},
+        {"[::1", 403},
+    };
+    for (const Case& c : cases) {
+        const webtest::Answer answer = rawExchange(
+            rig.port(), std::string("GET /rows.json HTTP/1.1\r\nHost: ") + c.host + "\r\n\r\n");
+        EXPECT_EQ(answer.status, c.status) << c.host;
+        if (c.status != 200) {
+            EXPECT_EQ(answer.body.find("\"rows\""), std::string::npos) << c.host;
+        }
+    }
+}
+
 TEST_F(WebSafety, ManyShortHeaderLinesAreRefusedAsOneHugeOne)
 {
     WebRig rig(folder, clock, quick);
