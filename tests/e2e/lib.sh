@@ -100,6 +100,12 @@ trap 'exit 130' INT TERM
 # just after the check's client left) is refused: "could not connect to
 # display".
 start_screen() {
+  # A script that starts a second screen ends its first: the clean-up
+  # knows only the latest, and the first would outlive the run.
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
   : >"$WORK/display"
   Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1920x1080}x24" -dpi 96 -nolisten tcp \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &

@@ -18,7 +18,7 @@ set(reach_board          "data;engine;text")
 set(reach_qt             "board;data;engine;text")
 set(reach_app            "board;data;engine;qt")
 set(reach_win32          "board;data;engine;paradox;text")
-set(reach_web            "board;data;engine;text")
+set(reach_web            "board;data;engine;text;win32") # win32: the journal Windows keeps (main.cpp)
 
 set(qt_free_folders text paradox paradox_writer engine data board win32 web)
 
