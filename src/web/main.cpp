@@ -14,6 +14,7 @@
 #include "WindowsJournal.h"
 #endif
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -52,8 +53,11 @@ int main(int argc, char** argv)
             return reader ? reader->unanswered() : std::nullopt;
         });
         // Before any other thread starts, so that none of them takes the signals.
+        // Said once: `timeout` and a session's end may send their signal twice.
+        std::atomic<bool> ending{false};
         web::StopSignals signals([&](const char* name) {
-            journal.write(std::string("ending on ") + name);
+            if (!ending.exchange(true))
+                journal.write(std::string("ending on ") + name);
             server.stop();
         });
         web::JobsReader::Settings reads;
