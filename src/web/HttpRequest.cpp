@@ -4,22 +4,18 @@
 
 namespace web {
 
-namespace {
-
-bool sameName(const std::string& a, const std::string& b)
+std::string lowerAscii(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
 }
-
-} // namespace
 
 std::string HttpRequest::header(const std::string& name) const
 {
+    const std::string wanted = lowerAscii(name);
     for (const auto& [key, value] : headers)
-        if (sameName(key, name))
+        if (lowerAscii(key) == wanted)
             return value;
     return {};
 }

@@ -23,4 +23,8 @@ struct HttpRequest {
     std::string parameter(const std::string& name) const;
 };
 
+// The text with its ASCII capitals made small: how names of headers and of
+// hosts are compared.
+std::string lowerAscii(std::string text);
+
 } // namespace web

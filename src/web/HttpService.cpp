@@ -66,9 +66,8 @@ bool HttpService::serve()
         if (m_waiting.size() >= m_limits.waiting) {
             lock.unlock();
             // Every thread busy and the queue full: say so now rather than
-            // keep the client waiting. The answer fits any socket's buffer.
-            const std::string busy = m_refusal(503).serialized(false);
-            net::sendSome(connection, busy.data(), busy.size());
+            // keep the client waiting.
+            refuseAtOnce(connection, 503);
             continue;
         }
         m_waiting.push_back(std::move(connection));
@@ -140,10 +139,8 @@ bool HttpService::readHead(net::Socket& connection, ParsedHead& head)
     for (;;) {
         const net::Ready ready = waitUntil(connection, true, deadline);
         if (ready != net::Ready::Yes) {
-            if (ready == net::Ready::TimedOut && !buffer.empty() && !m_stopping.load()) {
-                const std::string late = m_refusal(408).serialized(false);
-                net::sendSome(connection, late.data(), late.size());
-            }
+            if (ready == net::Ready::TimedOut && !buffer.empty() && !m_stopping.load())
+                refuseAtOnce(connection, 408);
             return false;
         }
         const long n = net::receiveSome(connection, chunk, sizeof chunk);
@@ -165,6 +162,13 @@ bool HttpService::readHead(net::Socket& connection, ParsedHead& head)
             return true;
         lineStart = buffer.rfind('\n') + 1;
     }
+}
+
+// A refusal's few bytes fit any socket's buffer: sent without waiting.
+void HttpService::refuseAtOnce(net::Socket& connection, int status)
+{
+    const std::string bytes = m_refusal(status).serialized(false);
+    net::sendSome(connection, bytes.data(), bytes.size());
 }
 
 void HttpService::sendAll(net::Socket& connection, const std::string& bytes)

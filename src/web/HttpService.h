@@ -59,6 +59,7 @@ private:
     void work();
     void answer(net::Socket& connection);
     bool readHead(net::Socket& connection, ParsedHead& head);
+    void refuseAtOnce(net::Socket& connection, int status);
     void sendAll(net::Socket& connection, const std::string& bytes);
     void closeGently(net::Socket& connection);
     // Waits for the socket in slices, so that stop() is seen within one.

@@ -71,22 +71,18 @@ bool isOtherKnownMethod(const std::string& method)
     return false;
 }
 
-// The name a Host header gives, without its port and brackets, in lower case.
+// The name a Host header gives, without its port and brackets.
 std::string hostName(const std::string& header)
 {
-    std::string name = header;
-    if (!name.empty() && name.front() == '[') {
-        const std::size_t close = name.find(']');
-        name = close == std::string::npos ? std::string() : name.substr(1, close - 1);
-    } else {
-        name = name.substr(0, name.find(':'));
+    if (!header.empty() && header.front() == '[') {
+        const std::size_t close = header.find(']');
+        return close == std::string::npos ? std::string() : header.substr(1, close - 1);
     }
-    for (char& c : name)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return name;
+    return header.substr(0, header.find(':'));
 }
 
-// localhost, ::1, or an address 127.a.b.c written as four numbers.
+// localhost, ::1, or an address 127.a.b.c written as four numbers (a name
+// in lower case).
 bool isLoopbackName(const std::string& name)
 {
     if (name == "localhost" || name == "::1")
@@ -113,9 +109,7 @@ WebServer::WebServer(ServerSettings settings, std::shared_ptr<const SnapshotStor
     , m_store(std::move(store))
     , m_clock(clock)
     , m_unanswered(std::move(unanswered))
-    , m_thisMachineOnly(isLoopbackName(hostName(m_settings.host.find(':') != std::string::npos
-                                                    ? "[" + m_settings.host + "]"
-                                                    : m_settings.host)))
+    , m_thisMachineOnly(isLoopbackName(lowerAscii(m_settings.host)))
 {
     ServiceLimits limits;
     limits.requestTimeout = m_settings.requestTimeout;
@@ -166,15 +160,13 @@ HttpResponse WebServer::answer(const HttpRequest& request) const
             return refusal(400);
         response = textAnswer(405, "Only GET and HEAD are answered here");
         response.setHeader("Allow", "GET, HEAD");
-    } else if (!request.header("Transfer-Encoding").empty()
-               || request.header("Content-Length").find_first_not_of('0') != std::string::npos) {
+    } else if (const std::string length = request.header("Content-Length");
+               !request.header("Transfer-Encoding").empty() || length.find_first_not_of('0') != std::string::npos) {
         // A GET or HEAD with a body: its body would never be read.
-        response = textAnswer(request.header("Content-Length").find_first_not_of("0123456789") == std::string::npos
-                                  ? 413
-                                  : 400,
+        response = textAnswer(length.find_first_not_of("0123456789") == std::string::npos ? 413 : 400,
                               "A GET or HEAD carries no body here");
     } else if (m_thisMachineOnly && !request.header("Host").empty()
-               && !isLoopbackName(hostName(request.header("Host")))) {
+               && !isLoopbackName(lowerAscii(hostName(request.header("Host"))))) {
         // Listening for this machine alone, it answers only to this
         // machine's names: a page of another site whose name was made to
         // point here (DNS rebinding) is not given the jobs.
